@@ -1,0 +1,88 @@
+#include "bank/bank_check.h"
+
+#include <algorithm>
+
+namespace zachet {
+
+namespace {
+
+constexpr int kShownAnswers = 6;
+
+std::string Num(int v) { return std::to_string(v); }
+
+void CheckQuestion(const Вопрос& q, const SourceMap::Question& map,
+                   std::vector<BankWarning>& out) {
+    const int n = q.AnswerCount;
+    if (n == 0) {
+        out.push_back({map.text, "у вопроса нет ответов: он всегда засчитывается как верный"});
+    } else if (std::none_of(q.Correct.begin(), q.Correct.end(), [](bool c) { return c; })) {
+        out.push_back({map.text,
+                       "ни один ответ не отмечен правильным: вопрос засчитывается, только если "
+                       "не выбрать ни одного ответа"});
+    }
+    if (n > kShownAnswers) {
+        std::string message = "у вопроса " + Num(n) + " ответов, показываются только первые " +
+                              Num(kShownAnswers);
+        const auto hidden = std::find(q.Correct.begin() + kShownAnswers, q.Correct.end(), true);
+        if (hidden != q.Correct.end()) {
+            message += "; правильный ответ " +
+                       Num(static_cast<int>(hidden - q.Correct.begin()) + 1) +
+                       " не будет показан, и вопрос никогда не засчитается";
+        }
+        out.push_back({map.answerCount, message});
+    }
+}
+
+}  // namespace
+
+std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
+    std::vector<BankWarning> out;
+    for (std::size_t k = 1; k < map.thresholds.size(); ++k) {
+        if (bank.GradeThresholds[k] < bank.GradeThresholds[k - 1]) {
+            out.push_back({map.thresholds[k],
+                           "пороги оценок не по возрастанию: порог оценки " + Num(int(k) + 1) +
+                               " (" + Num(bank.GradeThresholds[k]) + ") меньше порога оценки " +
+                               Num(int(k)) + " (" + Num(bank.GradeThresholds[k - 1]) + ")"});
+        }
+    }
+    bool anyInUse = false;
+    bool anyDrawn = false;
+    for (std::size_t c = 0; c < bank.Categories.size() && c < map.categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        const SourceMap::Category& cmap = map.categories[c];
+        anyInUse = anyInUse || cat.InUse;
+        anyDrawn = anyDrawn || (cat.InUse && cat.AskCount > 0);
+        if (!cat.InUse && cat.AskCount > 0) {
+            out.push_back({cmap.inUse, "категория не используется, но её вопросы (" +
+                                           Num(cat.AskCount) +
+                                           ") учитываются в числе «Вопросов в тесте»"});
+        }
+        if (cmap.askCountRead > cat.QuestionCount) {
+            out.push_back({cmap.askCount, "задано вопросов больше, чем хранится: " +
+                                              Num(cmap.askCountRead) + " из " +
+                                              Num(cat.QuestionCount) + "; будет задано " +
+                                              Num(cat.AskCount)});
+        } else if (cat.AskCount < 0) {
+            out.push_back({cmap.askCount, "отрицательное число задаваемых вопросов (" +
+                                              Num(cat.AskCount) +
+                                              "): категория не даст вопросов, а число «Вопросов "
+                                              "в тесте» уменьшится"});
+        }
+        for (std::size_t q = 0; q < cat.Questions.size() && q < cmap.questions.size(); ++q) {
+            CheckQuestion(cat.Questions[q], cmap.questions[q], out);
+        }
+    }
+    if (!anyInUse) {
+        out.push_back({map.categoryCount, "ни одна категория не используется: тестирование не "
+                                          "начнётся"});
+    } else if (!anyDrawn) {
+        out.push_back({map.categoryCount, "ни одна используемая категория не задаёт вопросов: "
+                                          "тестирование не начнётся"});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BankWarning& a, const BankWarning& b) {
+        return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
+    });
+    return out;
+}
+
+}  // namespace zachet

@@ -1,0 +1,34 @@
+#include "bank/info_text.h"
+
+namespace zachet {
+
+std::string NumberText(Int16 value) {
+    const int v = value;
+    return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
+}
+
+std::string CategoryCountText(const TestBank& bank) {
+    return "Категорий в тесте - " + NumberText(CountCategories(bank));
+}
+
+std::string AllQuestionsText(const TestBank& bank) {
+    return "Всего вопросов - " + NumberText(CountAllQuestions(bank));
+}
+
+std::string PlannedQuestionsText(const TestBank& bank) {
+    return "Вопросов в тесте - " + NumberText(CountPlannedQuestions(bank));
+}
+
+std::string TimeLimitText(const TestBank& bank) {
+    if (bank.TimeLimitMinutes <= 0) {
+        return "Время на тест - неограничено";
+    }
+    return "Время на тест - " + NumberText(bank.TimeLimitMinutes);
+}
+
+std::array<std::string, 5> TestInfoTexts(const TestBank& bank) {
+    return {bank.TestName, CategoryCountText(bank), AllQuestionsText(bank),
+            PlannedQuestionsText(bank), TimeLimitText(bank)};
+}
+
+}  // namespace zachet

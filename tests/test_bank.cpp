@@ -1,0 +1,190 @@
+#include <QTest>
+
+#include "bank/info_text.h"
+#include "bank/test_bank.h"
+
+using namespace zachet;
+
+namespace {
+
+Категория MakeCategory(Int16 stored, Int16 ask, bool inUse = true) {
+    Категория c;
+    c.QuestionCount = stored;
+    c.Questions.resize(static_cast<std::size_t>(std::max<Int16>(stored, 0)));
+    c.AskCount = ask;
+    c.InUse = inUse;
+    return c;
+}
+
+TestBank MakeBank(std::vector<Категория> categories) {
+    TestBank bank;
+    bank.CategoryCount = static_cast<Int16>(categories.size());
+    bank.Categories = std::move(categories);
+    return bank;
+}
+
+}  // namespace
+
+class TestBankQueries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyBankCountsNothing() {
+        TestBank bank;
+        QCOMPARE(CountCategories(bank), Int16{0});
+        QCOMPARE(CountAllQuestions(bank), Int16{0});
+        QCOMPARE(CountPlannedQuestions(bank), Int16{0});
+    }
+
+    void countsSumEveryCategory_data() {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<QList<bool>>("inUse");
+        QTest::addColumn<int>("all");
+        QTest::addColumn<int>("planned");
+        QTest::newRow("second not in use still planned")
+            << QList<int>{5, 3} << QList<int>{2, 3} << QList<bool>{true, false} << 8 << 5;
+        QTest::newRow("negative ask lowers planned")
+            << QList<int>{4, 6} << QList<int>{-1, 6} << QList<bool>{true, true} << 10 << 5;
+        QTest::newRow("sum at the 16-bit maximum")
+            << QList<int>{32000, 767} << QList<int>{32000, 767} << QList<bool>{true, true}
+            << 32767 << 32767;
+        QTest::newRow("planned at the 16-bit minimum")
+            << QList<int>{0, 0} << QList<int>{-32768, 0} << QList<bool>{true, true} << 0
+            << -32768;
+    }
+    void countsSumEveryCategory() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, asked);
+        QFETCH(QList<bool>, inUse);
+        QFETCH(int, all);
+        QFETCH(int, planned);
+        std::vector<Категория> cats;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i]), inUse[i]));
+        }
+        const TestBank bank = MakeBank(std::move(cats));
+        QCOMPARE(CountCategories(bank), Int16(stored.size()));
+        QCOMPARE(int(CountAllQuestions(bank)), all);
+        QCOMPARE(int(CountPlannedQuestions(bank)), planned);
+    }
+
+    void sumsOutOfRangeThrowInsteadOfWrapping_data() {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<bool>("allOverflows");
+        QTest::addColumn<bool>("plannedOverflows");
+        QTest::newRow("stored over the maximum")
+            << QList<int>{32767, 1} << QList<int>{0, 0} << true << false;
+        QTest::newRow("planned over the maximum")
+            << QList<int>{0, 0} << QList<int>{20000, 12768} << false << true;
+        QTest::newRow("planned under the minimum")
+            << QList<int>{0, 0} << QList<int>{-32768, -1} << false << true;
+    }
+    void sumsOutOfRangeThrowInsteadOfWrapping() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QList<int>, asked);
+        QFETCH(bool, allOverflows);
+        QFETCH(bool, plannedOverflows);
+        std::vector<Категория> cats;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i])));
+        }
+        const TestBank bank = MakeBank(std::move(cats));
+        bool threw = false;
+        try {
+            CountAllQuestions(bank);
+        } catch (const OverflowError&) {
+            threw = true;
+        }
+        QCOMPARE(threw, allOverflows);
+        threw = false;
+        try {
+            CountPlannedQuestions(bank);
+        } catch (const OverflowError&) {
+            threw = true;
+        }
+        QCOMPARE(threw, plannedOverflows);
+    }
+
+    void clearEmptiesCategoriesButKeepsHeader() {
+        TestBank bank = MakeBank({MakeCategory(5, 2), MakeCategory(3, 3)});
+        bank.TestName = "Старый тест";
+        bank.TimeLimitMinutes = 12;
+        bank.StrictMode = true;
+        bank.GradeThresholds = {1, 2, 3, 4, 5, 0};
+        ClearBank(bank);
+        QCOMPARE(CountCategories(bank), Int16{0});
+        QCOMPARE(CountAllQuestions(bank), Int16{0});
+        QCOMPARE(CountPlannedQuestions(bank), Int16{0});
+        QVERIFY(bank.Categories.empty());
+        QCOMPARE(bank.TestName, std::string("Старый тест"));
+        QCOMPARE(bank.TimeLimitMinutes, Int16{12});
+        QVERIFY(bank.StrictMode);
+        QCOMPARE(bank.GradeThresholds[4], Int16{5});
+        ClearBank(bank);  // a second time changes nothing
+        QCOMPARE(CountCategories(bank), Int16{0});
+        QCOMPARE(bank.TestName, std::string("Старый тест"));
+    }
+
+    void countsTolerateACountWithoutItsList() {
+        // What a load that failed right after a negative category count leaves.
+        TestBank bank;
+        bank.CategoryCount = -2;
+        QCOMPARE(CountAllQuestions(bank), Int16{0});
+        QCOMPARE(CountPlannedQuestions(bank), Int16{0});
+        QCOMPARE(CountCategories(bank), Int16{-2});
+    }
+
+    void numberTextHasASignPosition_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << " 0";
+        QTest::newRow("seven") << 7 << " 7";
+        QTest::newRow("fifteen") << 15 << " 15";
+        QTest::newRow("minus three") << -3 << "-3";
+        QTest::newRow("maximum") << 32767 << " 32767";
+        QTest::newRow("minimum") << -32768 << "-32768";
+    }
+    void numberTextHasASignPosition() {
+        QFETCH(int, value);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(NumberText(Int16(value))), text);
+    }
+
+    void infoTextsOfTheAlgebraExample() {
+        TestBank bank = MakeBank({MakeCategory(20, 5), MakeCategory(15, 3), MakeCategory(5, 2)});
+        bank.TestName = "Основы алгебры";
+        bank.TimeLimitMinutes = 20;
+        const auto texts = TestInfoTexts(bank);
+        QCOMPARE(QString::fromStdString(texts[0]), QString("Основы алгебры"));
+        QCOMPARE(QString::fromStdString(texts[1]), QString("Категорий в тесте -  3"));
+        QCOMPARE(QString::fromStdString(texts[2]), QString("Всего вопросов -  40"));
+        QCOMPARE(QString::fromStdString(texts[3]), QString("Вопросов в тесте -  10"));
+        QCOMPARE(QString::fromStdString(texts[4]), QString("Время на тест -  20"));
+    }
+
+    void timeLimitText_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no limit") << 0 << "Время на тест - неограничено";
+        QTest::newRow("negative means no limit") << -5 << "Время на тест - неограничено";
+        QTest::newRow("one minute") << 1 << "Время на тест -  1";
+    }
+    void timeLimitText() {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        TestBank bank;
+        bank.TimeLimitMinutes = Int16(minutes);
+        QCOMPARE(QString::fromStdString(TimeLimitText(bank)), text);
+    }
+
+    void negativePlannedCountShowsItsSign() {
+        const TestBank bank = MakeBank({MakeCategory(2, -3)});
+        QCOMPARE(QString::fromStdString(PlannedQuestionsText(bank)),
+                 QString("Вопросов в тесте - -3"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestBankQueries)
+#include "test_bank.moc"
