@@ -1,4 +1,218 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+
+#include "test_util.h"
+
+using zachet::testing::ExamplePath;
+using zachet::testing::Files;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run Check(const QStringList& args) {
+    QProcess p;
+    p.start(ZACHET_CHECK, args);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A header with the given thresholds and categories written after it.
+std::string TestFile(const std::string& thresholds, int categories, const std::string& body) {
+    return "\"Т\",10,#FALSE#," + thresholds + ",#FALSE#,\"\"," + std::to_string(categories) +
+           "\n" + body;
+}
+
+}  // namespace
+
+class TestChecker : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsTheSummaryTheWindowShows() {
+        const Run r = Check({Q(ExamplePath("example.tst"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString("Пример теста\nКатегорий в тесте -  1\nВсего вопросов -  2\n"
+                                "Вопросов в тесте -  2\nВремя на тест -  10\n"));
+        QCOMPARE(r.err, QString());
+    }
+
+    void refusedFilesGoToStandardErrorInGnuForm() {
+        Files files;
+        const std::string bad =
+            files.Write("bad.tst", TestFile("1,2,3,4,5", 1, "\"C\",#TRUE#,1,1\n\"Q\",1O\n"));
+        const std::string missing = files.Path("missing.tst");
+        const Run r = Check({Q(ExamplePath("example.tst")), Q(bad), Q(missing)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.startsWith("Пример теста\n"));
+        QCOMPARE(r.out.count('\n'), 5);
+        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], Q(bad) + ":3:5: ошибка: ожидалось целое число (число ответов), "
+                                    "найдено «1O» — категория 1, вопрос 1");
+        QCOMPARE(lines[1], Q(missing) + ": ошибка: файл не найден");
+    }
+
+    void severalSummariesAreSetApart() {
+        const Run r = Check({Q(ExamplePath("example.tst")), Q(ExamplePath("demo.tst"))});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("Время на тест -  10\n\nОсновы информатики\n"));
+    }
+
+    void countsBeyond16BitsAreRefused() {
+        Files files;
+        const std::string path = files.Write(
+            "over.tst", TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"));
+        const Run r = Check({Q(path)});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(Q(path) + ":3:12: ошибка: "), qPrintable(r.err));
+    }
+
+    void warningsForSuspiciousFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("warning");
+        const auto one = [](const std::string& cat, const std::string& questions) {
+            return QByteArray::fromStdString(TestFile("1,2,3,4,5", 1, cat + "\n" + questions));
+        };
+        QTest::newRow("ask above stored")
+            << one("\"C\",#TRUE#,4,1", "\"Q\",1,\"a\",#TRUE#")
+            << ":2:12: предупреждение: задано вопросов больше, чем хранится: 4 из 1; будет "
+               "задано 1";
+        QTest::newRow("negative ask")
+            << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
+                                                  "\"C\",#TRUE#,-2,1\n\"Q\",1,\"a\",#TRUE#\n"
+                                                  "\"D\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"))
+            << ":2:12: предупреждение: отрицательное число задаваемых вопросов (-2)";
+        QTest::newRow("no correct answer")
+            << one("\"C\",#TRUE#,1,1", "\"Q\",2,\"a\",#FALSE#,\"b\",#FALSE#")
+            << ":3:1: предупреждение: ни один ответ не отмечен правильным";
+        QTest::newRow("no answers")
+            << one("\"C\",#TRUE#,1,1", "\"Q\",0")
+            << ":3:1: предупреждение: у вопроса нет ответов";
+        QTest::newRow("more than six answers")
+            << one("\"C\",#TRUE#,1,1",
+                   "\"Q\",7,\"1\",#FALSE#,\"2\",#FALSE#,\"3\",#FALSE#,\"4\",#FALSE#,\"5\",#FALSE#,"
+                   "\"6\",#FALSE#,\"7\",#TRUE#")
+            << ":3:5: предупреждение: у вопроса 7 ответов, показываются только первые 6; "
+               "правильный ответ 7 не будет показан, и вопрос никогда не засчитается";
+        QTest::newRow("unused category still planned")
+            << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
+                                                  "\"C\",#FALSE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"
+                                                  "\"D\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"))
+            << ":2:5: предупреждение: категория не используется, но её вопросы (1) "
+               "учитываются в числе «Вопросов в тесте»";
+        QTest::newRow("thresholds not ascending")
+            << QByteArray::fromStdString(TestFile("5,3,8,9,10", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
+            << ":1:18: предупреждение: пороги оценок не по возрастанию: порог оценки 2 (3) меньше "
+               "порога оценки 1 (5)";
+        QTest::newRow("no category in use")
+            << one("\"C\",#FALSE#,0,1", "\"Q\",1,\"a\",#TRUE#")
+            << ":1:37: предупреждение: ни одна категория не используется";
+    }
+    void warningsForSuspiciousFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, warning);
+        Files files;
+        const std::string path = files.Write("w.tst", bytes.toStdString());
+        const Run r = Check({Q(path)});
+        QCOMPARE(r.exitCode, 0);  // warnings do not refuse a file
+        QCOMPARE(r.out.count('\n'), 5);
+        QVERIFY2(r.err.contains(Q(path) + warning), qPrintable(r.err));
+    }
+
+    void cleanFileHasNoWarnings() {
+        const Run r = Check({Q(ExamplePath("demo.tst"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+    }
+
+    void jsonHoldsTheWholeBank() {
+        const Run r = Check({"--json", Q(ExamplePath("example.tst"))});
+        QCOMPARE(r.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o["testName"].toString(), QString("Пример теста"));
+        QCOMPARE(o["timeLimitMinutes"].toInt(), 10);
+        QCOMPARE(o["strictMode"].toBool(), false);
+        QCOMPARE(o["gradeThresholds"].toArray(), (QJsonArray{0, 0, 1, 2, 2, 0}));
+        const QJsonArray cats = o["categories"].toArray();
+        QCOMPARE(cats.size(), 1);
+        const QJsonObject c = cats[0].toObject();
+        QCOMPARE(c["name"].toString(), QString("Арифметика"));
+        QCOMPARE(c["inUse"].toBool(), true);
+        QCOMPARE(c["askCount"].toInt(), 2);
+        const QJsonArray qs = c["questions"].toArray();
+        QCOMPARE(qs.size(), 2);
+        QCOMPARE(qs[1].toObject()["text"].toString(), QString("Какие из чисел делятся на 2?"));
+        const QJsonArray answers = qs[1].toObject()["answers"].toArray();
+        QCOMPARE(answers.size(), 4);
+        QCOMPARE(answers[2].toObject()["text"].toString(), QString("4"));
+        QCOMPARE(answers[2].toObject()["correct"].toBool(), true);
+        QCOMPARE(answers[3].toObject()["correct"].toBool(), false);
+        // Keys stand in the documented order.
+        QVERIFY(r.out.indexOf("\"testName\"") < r.out.indexOf("\"categories\""));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("no file") << QStringList{} << 2 << "" << "не указан ни один файл";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.tst"} << 2 << ""
+                                        << "неизвестный параметр «--frobnicate»";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-check" << "";
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        const Run r = Check(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(r.out.contains(stdoutHas));
+        QVERIFY(r.err.contains(stderrHas));
+    }
+
+    void brokenInputIsRefusedNotCrashedOn_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray junk;
+        for (int i = 0; i < 100000; ++i) {
+            junk.append(char((i * 7919) % 256));
+        }
+        QTest::newRow("binary junk") << junk;
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("one long line") << QByteArray(3 << 20, 'x');
+        QTest::newRow("unterminated quote") << QByteArray("\"") + QByteArray(1 << 20, ',');
+        QTest::newRow("lone CRs") << QByteArray(1 << 20, '\r');
+    }
+    void brokenInputIsRefusedNotCrashedOn() {
+        QFETCH(QByteArray, bytes);
+        Files files;
+        const Run r = Check({Q(files.Write("junk.tst", bytes.toStdString())), Q(files.Path(""))});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err.count(": ошибка: "), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChecker)
 #include "test_checker.moc"

@@ -81,8 +81,9 @@ SourcePos OverflowPos(const TestBank& bank, const SourceMap& map) {
     return map.categoryCount;
 }
 
-// Checks one file; false when the program would refuse it.
-bool CheckFile(const std::string& file, bool json) {
+// Checks one file; false when the program would refuse it. Summaries of several
+// files are set apart by a blank line.
+bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
     TestBank bank;
     SourceMap map;
     std::array<std::string, 5> info;
@@ -100,6 +101,10 @@ bool CheckFile(const std::string& file, bool json) {
     for (const BankWarning& w : CheckBank(bank, map)) {
         std::cerr << Located(file, w.pos) << ": предупреждение: " << w.message << '\n';
     }
+    if (printedBefore && !json) {
+        std::cout << '\n';
+    }
+    printedBefore = true;
     if (json) {
         // Invalid bytes can only come from a cp1251 file's byte 0x98, already replaced.
         std::cout << BankJson(bank).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
@@ -145,13 +150,7 @@ int main(int argc, char** argv) {
     bool allLoaded = true;
     bool printed = false;
     for (const std::string& file : files) {
-        // Summaries of several files are set apart by a blank line.
-        if (printed && !json) {
-            std::cout << '\n';
-        }
-        const bool loaded = CheckFile(file, json);
-        printed = printed || loaded;
-        allLoaded = allLoaded && loaded;
+        allLoaded = CheckFile(file, json, printed) && allLoaded;
     }
     std::cout.flush();
     return allLoaded ? kExitOk : kExitRefused;
