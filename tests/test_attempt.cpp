@@ -1,4 +1,451 @@
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+#include <cmath>
+#include <deque>
+#include <set>
+
+#include "attempt/attempt_text.h"
+#include "attempt/draw.h"
+#include "attempt/scoring.h"
+
+using namespace zachet;
+
+namespace {
+
+// Plays back the values given, then fails the test if asked for more.
+class ScriptedRandom final : public RandomSource {
+public:
+    explicit ScriptedRandom(std::deque<double> values) : values_(std::move(values)) {}
+    double NextRandom() override {
+        ++calls;
+        if (values_.empty()) {
+            throw std::logic_error("script exhausted");
+        }
+        const double r = values_.front();
+        values_.pop_front();
+        return r;
+    }
+    int calls = 0;
+
+private:
+    std::deque<double> values_;
+};
+
+// A category whose question i reads "<prefix><i>", with answers given by correct flags.
+Категория MakeCategory(const std::string& prefix, int stored, int ask, bool inUse = true,
+                       std::vector<bool> correct = {true, false, false}) {
+    Категория c;
+    c.Name = prefix;
+    c.InUse = inUse;
+    c.AskCount = Int16(ask);
+    c.QuestionCount = Int16(stored);
+    for (int i = 0; i < stored; ++i) {
+        Вопрос q;
+        q.Text = prefix + std::to_string(i);
+        for (std::size_t k = 0; k < correct.size(); ++k) {
+            q.Answers.push_back(q.Text + "/" + std::to_string(k));
+        }
+        q.Correct = correct;
+        q.AnswerCount = Int16(correct.size());
+        c.Questions.push_back(q);
+    }
+    return c;
+}
+
+TestBank MakeBank(std::vector<Категория> cats) {
+    TestBank bank;
+    bank.CategoryCount = Int16(cats.size());
+    bank.Categories = std::move(cats);
+    return bank;
+}
+
+std::vector<std::string> Texts(const AttemptState& s) {
+    std::vector<std::string> out;
+    for (const auto& q : s.AttemptQuestions) {
+        out.push_back(q.Text);
+    }
+    return out;
+}
+
+// An attempt of one question with the given correct flags.
+AttemptState OneQuestion(std::vector<bool> correct) {
+    TestBank bank = MakeBank({MakeCategory("q", 1, 1, true, std::move(correct))});
+    AttemptState s;
+    ScriptedRandom r({0.0});
+    BuildQuestionList(s, bank, r);
+    return s;
+}
+
+}  // namespace
+
+class TestAttempt : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newStateIsEmpty() {
+        const AttemptState s;
+        QVERIFY(!s.IsLoaded && !s.InProgress && !s.ResultsShown);
+        QCOMPARE(s.AttemptSize, Int16{0});
+        QCOMPARE(s.CurrentIndex, Int16{0});
+        QVERIFY(s.AttemptQuestions.empty() && s.Marks.empty());
+        QVERIFY(s.FirstName.empty() && s.LastName.empty() && s.GroupName.empty());
+        QCOMPARE(s.ElapsedSeconds, 0);
+        QCOMPARE(s.TotalSeconds, 0);
+    }
+
+    void drawTakesCategoriesInOrderWithoutRepeats() {
+        const TestBank bank = MakeBank({MakeCategory("a", 5, 2), MakeCategory("b", 3, 3)});
+        // 0.0 twice maps to a0 again: one redraw. Then b2, b0, b1.
+        ScriptedRandom r({0.0, 0.0, 0.5, 0.9, 0.1, 0.4});
+        AttemptState s;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(s.AttemptSize, Int16{5});
+        QCOMPARE(Texts(s), (std::vector<std::string>{"a0", "a2", "b2", "b0", "b1"}));
+        QCOMPARE(r.calls, 6);
+        QCOMPARE(s.Marks.size(), std::size_t{5});
+        for (const auto& row : s.Marks) {
+            QCOMPARE(row, std::vector<bool>(7, false));
+        }
+        QVERIFY(s.AttemptQuestions[1] == bank.Categories[0].Questions[2]);
+    }
+
+    void redrawsUntilAnUntakenQuestionComesUp() {
+        const TestBank bank = MakeBank({MakeCategory("c", 3, 3)});
+        // Values just below 1 must map to the last question, never past it.
+        const double justBelowOne = std::nextafter(1.0, 0.0);
+        ScriptedRandom r({0.34, 0.34, 0.34, 0.6, 0.66, justBelowOne, 0.0, 0.9, 0.1, 0.5, 0.05});
+        AttemptState s;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(Texts(s), (std::vector<std::string>{"c1", "c2", "c0"}));
+        QCOMPARE(r.calls, 7);
+    }
+
+    void categoriesThatAskNothingAddNothing_data() {
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<int>("ask");
+        QTest::newRow("not in use") << false << 2;
+        QTest::newRow("asks zero") << true << 0;
+        QTest::newRow("asks a negative count") << true << -3;
+        QTest::newRow("not in use, negative") << false << -1;
+    }
+    void categoriesThatAskNothingAddNothing() {
+        QFETCH(bool, inUse);
+        QFETCH(int, ask);
+        const TestBank bank = MakeBank(
+            {MakeCategory("x", 4, ask, inUse), MakeCategory("y", 2, 2), MakeCategory("z", 0, 0)});
+        UniformRandom r;
+        r.SeedRandom(1.0);
+        AttemptState s;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(s.AttemptSize, Int16{2});
+        const auto texts = Texts(s);
+        QCOMPARE(std::set<std::string>(texts.begin(), texts.end()),
+                 (std::set<std::string>{"y0", "y1"}));
+        QCOMPARE(s.Marks.size(), std::size_t{2});
+    }
+
+    void emptyDraws_data() {
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<int>("askEach");
+        QTest::newRow("no categories") << 0 << 0;
+        QTest::newRow("all ask zero") << 2 << 0;
+        QTest::newRow("more than 32767 to draw") << 2 << 20000;
+    }
+    void emptyDraws() {
+        QFETCH(int, categories);
+        QFETCH(int, askEach);
+        std::vector<Категория> cats;
+        for (int i = 0; i < categories; ++i) {
+            Категория c;
+            c.InUse = true;
+            c.AskCount = c.QuestionCount = Int16(askEach);
+            c.Questions.resize(std::size_t(askEach));
+            cats.push_back(std::move(c));
+        }
+        const TestBank bank = MakeBank(std::move(cats));
+        ScriptedRandom r({});  // nothing may be drawn
+        AttemptState s;
+        s.AttemptQuestions.resize(3);
+        s.Marks.resize(3);
+        s.AttemptSize = 3;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(s.AttemptSize, Int16{0});
+        QVERIFY(s.AttemptQuestions.empty() && s.Marks.empty());
+        QCOMPARE(r.calls, 0);
+    }
+
+    void secondDrawStartsFresh() {
+        TestBank bank = MakeBank({MakeCategory("a", 4, 4)});
+        UniformRandom r;
+        r.SeedRandom(42.5);
+        AttemptState s;
+        BuildQuestionList(s, bank, r);
+        RecordOptionMark(s, 0, 1);
+        RecordCheckMark(s, 3, 2, true);
+        bank.Categories[0].AskCount = 2;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(s.AttemptSize, Int16{2});
+        QCOMPARE(s.Marks, (std::vector<std::vector<bool>>(2, std::vector<bool>(7, false))));
+    }
+
+    void entriesAreCopiesOfTheBank() {
+        TestBank bank = MakeBank({MakeCategory("a", 1, 1)});
+        AttemptState s;
+        ScriptedRandom r({0.0});
+        BuildQuestionList(s, bank, r);
+        s.AttemptQuestions[0].SeveralCorrect = true;
+        s.AttemptQuestions[0].Answers[0] = "changed";
+        QVERIFY(!bank.Categories[0].Questions[0].SeveralCorrect);
+        QCOMPARE(bank.Categories[0].Questions[0].Answers[0], std::string("a0/0"));
+        ClearBank(bank);
+        QCOMPARE(s.AttemptQuestions[0].Text, std::string("a0"));
+    }
+
+    void everyQuestionIsEquallyLikely_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("ask");
+        QTest::newRow("one of seven") << 7 << 1;
+        QTest::newRow("three of ten") << 10 << 3;
+        QTest::newRow("all of five") << 5 << 5;
+    }
+    void everyQuestionIsEquallyLikely() {
+        QFETCH(int, stored);
+        QFETCH(int, ask);
+        const TestBank bank = MakeBank({MakeCategory("q", stored, ask)});
+        UniformRandom r;
+        r.SeedRandom(12345.678);
+        constexpr int kDraws = 20000;
+        std::vector<int> chosen(std::size_t(stored), 0);
+        std::vector<int> firstPlace(std::size_t(stored), 0);
+        AttemptState s;
+        for (int i = 0; i < kDraws; ++i) {
+            BuildQuestionList(s, bank, r);
+            for (const auto& q : s.AttemptQuestions) {
+                ++chosen[std::stoul(q.Text.substr(1))];
+            }
+            ++firstPlace[std::stoul(s.AttemptQuestions[0].Text.substr(1))];
+        }
+        // Each question is asked with probability ask/stored and comes first with 1/stored.
+        const double expected = double(kDraws) * ask / stored;
+        const double expectedFirst = double(kDraws) / stored;
+        for (int k = 0; k < stored; ++k) {
+            QVERIFY2(std::abs(chosen[std::size_t(k)] - expected) < 0.05 * expected,
+                     qPrintable(QString("question %1 chosen %2 times").arg(k).arg(chosen[std::size_t(k)])));
+            QVERIFY2(std::abs(firstPlace[std::size_t(k)] - expectedFirst) < 0.08 * expectedFirst,
+                     qPrintable(QString("question %1 first %2 times").arg(k).arg(firstPlace[std::size_t(k)])));
+        }
+    }
+
+    void generatorStaysBelowOne() {
+        UniformRandom r;
+        r.SeedRandom(SecondsSinceMidnight());
+        double sum = 0;
+        double lowest = 1;
+        double highest = 0;
+        constexpr int kValues = 200000;
+        for (int i = 0; i < kValues; ++i) {
+            const double v = r.NextRandom();
+            QVERIFY(v >= 0.0 && v < 1.0);
+            sum += v;
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+        QVERIFY(std::abs(sum / kValues - 0.5) < 0.01);
+        QVERIFY(lowest < 0.001 && highest > 0.999);
+        QVERIFY(SecondsSinceMidnight() >= 0.0 && SecondsSinceMidnight() < 86401.0);
+    }
+
+    void sameSeedSameSequence() {
+        UniformRandom a;
+        UniformRandom b;
+        a.SeedRandom(3600.25);
+        b.SeedRandom(3600.25);
+        UniformRandom c;
+        c.SeedRandom(3600.5);
+        bool differs = false;
+        for (int i = 0; i < 10; ++i) {
+            const double va = a.NextRandom();
+            QCOMPARE(va, b.NextRandom());
+            differs = differs || va != c.NextRandom();
+        }
+        QVERIFY(differs);
+    }
+
+    void singleAnswerKeepsTheLastOption_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("third then second") << 2 << 1 << true;
+        QTest::newRow("second then third") << 1 << 2 << false;
+    }
+    void singleAnswerKeepsTheLastOption() {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, correct);
+        AttemptState s = OneQuestion({false, true, false});
+        QVERIFY(!HasSeveralCorrect(s.AttemptQuestions[0]));
+        RecordOptionMark(s, 0, Int16(first));
+        RecordOptionMark(s, 0, Int16(second));
+        std::vector<bool> row(7, false);
+        row[std::size_t(second)] = true;
+        QCOMPARE(s.Marks[0], row);
+        QCOMPARE(IsCorrect(s, 0), correct);
+        QCOMPARE(CountCorrectAnswers(s), Int16(correct ? 1 : 0));
+        QCOMPARE(FindFirstUnanswered(s), Int16{-1});
+    }
+
+    void multipleAnswerNeedsExactlyTheCorrectSet_data() {
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("correct");
+        QTest::newRow("exactly first and third") << QList<int>{0, 2} << true << true;
+        QTest::newRow("first alone") << QList<int>{0} << true << false;
+        QTest::newRow("third alone") << QList<int>{2} << true << false;
+        QTest::newRow("one too many") << QList<int>{0, 1, 2} << true << false;
+        QTest::newRow("nothing") << QList<int>{} << false << false;
+    }
+    void multipleAnswerNeedsExactlyTheCorrectSet() {
+        QFETCH(QList<int>, checked);
+        QFETCH(bool, answered);
+        QFETCH(bool, correct);
+        AttemptState s = OneQuestion({true, false, true, false});
+        QVERIFY(HasSeveralCorrect(s.AttemptQuestions[0]));
+        for (int slot : checked) {
+            RecordCheckMark(s, 0, Int16(slot), true);
+        }
+        QCOMPARE(IsAnswered(s, 0), answered);
+        QCOMPARE(IsCorrect(s, 0), correct);
+        QCOMPARE(FindFirstUnanswered(s), Int16(answered ? -1 : 0));
+    }
+
+    void clearedBoxLeavesTheQuestionUnanswered() {
+        AttemptState s = OneQuestion({true, true, false});
+        RecordCheckMark(s, 0, 1, true);
+        RecordCheckMark(s, 0, 0, true);
+        RecordCheckMark(s, 0, 1, false);
+        QCOMPARE(s.Marks[0][0], true);
+        RecordCheckMark(s, 0, 0, false);
+        QVERIFY(!IsAnswered(s, 0));
+        QCOMPARE(FindFirstUnanswered(s), Int16{0});
+    }
+
+    void questionsWithoutACorrectAnswer() {
+        AttemptState none = OneQuestion({false, false, false});
+        QVERIFY(!HasSeveralCorrect(none.AttemptQuestions[0]));
+        QVERIFY(IsCorrect(none, 0));
+        QVERIFY(!IsAnswered(none, 0));
+        RecordOptionMark(none, 0, 1);
+        QVERIFY(!IsCorrect(none, 0));
+
+        AttemptState empty = OneQuestion({});
+        QVERIFY(!IsAnswered(empty, 0));
+        QVERIFY(IsCorrect(empty, 0));
+        RecordOptionMark(empty, 0, 0);  // a slot past the answers never counts
+        QVERIFY(!IsAnswered(empty, 0));
+        QCOMPARE(CountCorrectAnswers(empty), Int16{1});
+    }
+
+    void answersPastTheSixth_data() {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("correctSlot");
+        QTest::addColumn<bool>("canBeCorrect");
+        QTest::newRow("seven, sixth correct") << 7 << 5 << true;
+        QTest::newRow("seven, seventh correct") << 7 << 6 << false;
+        QTest::newRow("eight, eighth correct") << 8 << 7 << false;
+    }
+    void answersPastTheSixth() {
+        QFETCH(int, answers);
+        QFETCH(int, correctSlot);
+        QFETCH(bool, canBeCorrect);
+        std::vector<bool> correct(std::size_t(answers), false);
+        correct[std::size_t(correctSlot)] = true;
+        AttemptState s = OneQuestion(correct);
+        QCOMPARE(s.Marks[0].size(), std::size_t(std::max(7, answers)));
+        bool anyCorrect = false;
+        for (Int16 slot = 0; slot < 6; ++slot) {
+            RecordOptionMark(s, 0, slot);
+            anyCorrect = anyCorrect || IsCorrect(s, 0);
+        }
+        QCOMPARE(anyCorrect, canBeCorrect);
+    }
+
+    void firstUnansweredIsTheLowest() {
+        const TestBank bank = MakeBank({MakeCategory("a", 4, 4)});
+        UniformRandom r;
+        r.SeedRandom(7.0);
+        AttemptState s;
+        BuildQuestionList(s, bank, r);
+        QCOMPARE(FindFirstUnanswered(s), Int16{0});
+        RecordOptionMark(s, 0, 0);
+        RecordOptionMark(s, 2, 0);
+        QCOMPARE(FindFirstUnanswered(s), Int16{1});
+        RecordOptionMark(s, 1, 1);
+        QCOMPARE(FindFirstUnanswered(s), Int16{3});
+        RecordOptionMark(s, 3, 2);
+        QCOMPARE(FindFirstUnanswered(s), Int16{-1});
+        QCOMPARE(CountCorrectAnswers(s), Int16{2});
+        QCOMPARE(FindFirstUnanswered(AttemptState{}), Int16{-1});
+    }
+
+    void gradeClimbsTheThresholds_data() {
+        QTest::addColumn<QList<int>>("thresholds");
+        QTest::addColumn<QList<int>>("grades");  // grade for 0, 1, 2, ... correct
+        QTest::newRow("3 5 7 9 10") << QList<int>{3, 5, 7, 9, 10}
+                                    << QList<int>{0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5};
+        QTest::newRow("5 3 8 9 10") << QList<int>{5, 3, 8, 9, 10}
+                                    << QList<int>{0, 0, 0, 0, 0, 2, 2, 2, 3, 4, 5, 5};
+        QTest::newRow("all zero") << QList<int>{0, 0, 0, 0, 0} << QList<int>{5, 5, 5};
+        QTest::newRow("worked example 0 0 1 2 2") << QList<int>{0, 0, 1, 2, 2}
+                                                  << QList<int>{2, 3, 5};
+        QTest::newRow("negative thresholds always met") << QList<int>{-5, -1, 0, 40, 50}
+                                                        << QList<int>{3, 3};
+    }
+    void gradeClimbsTheThresholds() {
+        QFETCH(QList<int>, thresholds);
+        QFETCH(QList<int>, grades);
+        TestBank bank;
+        for (int k = 0; k < 5; ++k) {
+            bank.GradeThresholds[std::size_t(k)] = Int16(thresholds[k]);
+        }
+        for (qsizetype correct = 0; correct < grades.size(); ++correct) {
+            QCOMPARE(int(GradeFor(bank, Int16(correct))), grades[correct]);
+        }
+    }
+
+    void minutesLeftCountTheBegunMinute_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("10 min, tick 1") << 10 << 1 << 10;
+        QTest::newRow("10 min, tick 60") << 10 << 60 << 10;
+        QTest::newRow("10 min, tick 61") << 10 << 61 << 9;
+        QTest::newRow("10 min, tick 541") << 10 << 541 << 1;
+        QTest::newRow("10 min, tick 600") << 10 << 600 << 1;
+        QTest::newRow("1 min, tick 1") << 1 << 1 << 1;
+        QTest::newRow("1 min, tick 60") << 1 << 60 << 1;
+        QTest::newRow("largest limit") << 32767 << 1 << 32767;
+    }
+    void minutesLeftCountTheBegunMinute() {
+        QFETCH(int, limit);
+        QFETCH(int, tick);
+        QFETCH(int, minutes);
+        QCOMPARE(int(MinutesLeft(limit * 60, tick)), minutes);
+    }
+
+    void attemptTexts() {
+        QCOMPARE(QString::fromStdString(QuestionNumberText(0)), QString("Вопрос  1"));
+        QCOMPARE(QString::fromStdString(QuestionNumberText(9)), QString("Вопрос  10"));
+        QCOMPARE(QString::fromStdString(GradeText(4)), QString("4"));
+        QCOMPARE(QString::fromStdString(GradeText(0)), QString("0"));
+        QCOMPARE(QString::fromStdString(ResultNameText("Иванов", "Иван")),
+                 QString("Имя - Иванов Иван"));
+        QCOMPARE(QString::fromStdString(ResultGroupText("ИТ-11")), QString("Группа - ИТ-11"));
+        QCOMPARE(QString::fromStdString(ResultGroupText("")), QString("Группа - "));
+        QCOMPARE(QString::fromStdString(ResultCountText(7, 10)),
+                 QString("Правильных ответов -  7 /  10"));
+        QCOMPARE(QString::fromStdString(TimeLeftText(20)), QString("Время -  20 минут(ы)"));
+        QCOMPARE(QString::fromStdString(TimeLeftText(1)), QString("Время -  1 минут(ы)"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAttempt)
 #include "test_attempt.moc"
