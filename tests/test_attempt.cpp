@@ -13,7 +13,7 @@ namespace {
 
 // Plays back the values given, then fails the test if asked for more.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::deque<double> values) : values_(std::move(values)) {}
     double NextRandom() override {
         ++calls;
@@ -26,7 +26,7 @@ public:
     }
     int calls = 0;
 
-private:
+  private:
     std::deque<double> values_;
 };
 
@@ -80,7 +80,7 @@ AttemptState OneQuestion(std::vector<bool> correct) {
 class TestAttempt : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void newStateIsEmpty() {
         const AttemptState s;
         QVERIFY(!s.IsLoaded && !s.InProgress && !s.ResultsShown);
@@ -228,10 +228,14 @@ private slots:
         const double expected = double(kDraws) * ask / stored;
         const double expectedFirst = double(kDraws) / stored;
         for (int k = 0; k < stored; ++k) {
-            QVERIFY2(std::abs(chosen[std::size_t(k)] - expected) < 0.05 * expected,
-                     qPrintable(QString("question %1 chosen %2 times").arg(k).arg(chosen[std::size_t(k)])));
-            QVERIFY2(std::abs(firstPlace[std::size_t(k)] - expectedFirst) < 0.08 * expectedFirst,
-                     qPrintable(QString("question %1 first %2 times").arg(k).arg(firstPlace[std::size_t(k)])));
+            QVERIFY2(
+                std::abs(chosen[std::size_t(k)] - expected) < 0.05 * expected,
+                qPrintable(
+                    QString("question %1 chosen %2 times").arg(k).arg(chosen[std::size_t(k)])));
+            QVERIFY2(
+                std::abs(firstPlace[std::size_t(k)] - expectedFirst) < 0.08 * expectedFirst,
+                qPrintable(
+                    QString("question %1 first %2 times").arg(k).arg(firstPlace[std::size_t(k)])));
         }
     }
 
@@ -389,15 +393,15 @@ private slots:
     void gradeClimbsTheThresholds_data() {
         QTest::addColumn<QList<int>>("thresholds");
         QTest::addColumn<QList<int>>("grades");  // grade for 0, 1, 2, ... correct
-        QTest::newRow("3 5 7 9 10") << QList<int>{3, 5, 7, 9, 10}
-                                    << QList<int>{0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5};
-        QTest::newRow("5 3 8 9 10") << QList<int>{5, 3, 8, 9, 10}
-                                    << QList<int>{0, 0, 0, 0, 0, 2, 2, 2, 3, 4, 5, 5};
+        QTest::newRow("3 5 7 9 10")
+            << QList<int>{3, 5, 7, 9, 10} << QList<int>{0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5};
+        QTest::newRow("5 3 8 9 10")
+            << QList<int>{5, 3, 8, 9, 10} << QList<int>{0, 0, 0, 0, 0, 2, 2, 2, 3, 4, 5, 5};
         QTest::newRow("all zero") << QList<int>{0, 0, 0, 0, 0} << QList<int>{5, 5, 5};
-        QTest::newRow("worked example 0 0 1 2 2") << QList<int>{0, 0, 1, 2, 2}
-                                                  << QList<int>{2, 3, 5};
-        QTest::newRow("negative thresholds always met") << QList<int>{-5, -1, 0, 40, 50}
-                                                        << QList<int>{3, 3};
+        QTest::newRow("worked example 0 0 1 2 2")
+            << QList<int>{0, 0, 1, 2, 2} << QList<int>{2, 3, 5};
+        QTest::newRow("negative thresholds always met")
+            << QList<int>{-5, -1, 0, 40, 50} << QList<int>{3, 3};
     }
     void gradeClimbsTheThresholds() {
         QFETCH(QList<int>, thresholds);

@@ -28,7 +28,7 @@ TestBank MakeBank(std::vector<Категория> categories) {
 class TestBankQueries : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void emptyBankCountsNothing() {
         TestBank bank;
         QCOMPARE(CountCategories(bank), Int16{0});
@@ -47,11 +47,10 @@ private slots:
         QTest::newRow("negative ask lowers planned")
             << QList<int>{4, 6} << QList<int>{-1, 6} << QList<bool>{true, true} << 10 << 5;
         QTest::newRow("sum at the 16-bit maximum")
-            << QList<int>{32000, 767} << QList<int>{32000, 767} << QList<bool>{true, true}
-            << 32767 << 32767;
+            << QList<int>{32000, 767} << QList<int>{32000, 767} << QList<bool>{true, true} << 32767
+            << 32767;
         QTest::newRow("planned at the 16-bit minimum")
-            << QList<int>{0, 0} << QList<int>{-32768, 0} << QList<bool>{true, true} << 0
-            << -32768;
+            << QList<int>{0, 0} << QList<int>{-32768, 0} << QList<bool>{true, true} << 0 << -32768;
     }
     void countsSumEveryCategory() {
         QFETCH(QList<int>, stored);

@@ -32,12 +32,14 @@ Run Check(const QStringList& args) {
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // A header with the given thresholds and categories written after it.
 std::string TestFile(const std::string& thresholds, int categories, const std::string& body) {
-    return "\"Т\",10,#FALSE#," + thresholds + ",#FALSE#,\"\"," + std::to_string(categories) +
-           "\n" + body;
+    return "\"Т\",10,#FALSE#," + thresholds + ",#FALSE#,\"\"," + std::to_string(categories) + "\n" +
+           body;
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ std::string TestFile(const std::string& thresholds, int categories, const std::s
 class TestChecker : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void printsTheSummaryTheWindowShows() {
         const Run r = Check({Q(ExamplePath("example.tst"))});
         QCOMPARE(r.exitCode, 0);
@@ -65,8 +67,9 @@ private slots:
         QCOMPARE(r.out.count('\n'), 5);
         const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], Q(bad) + ":3:5: ошибка: ожидалось целое число (число ответов), "
-                                    "найдено «1O» — категория 1, вопрос 1");
+        QCOMPARE(lines[0], Q(bad) +
+                               ":3:5: ошибка: ожидалось целое число (число ответов), "
+                               "найдено «1O» — категория 1, вопрос 1");
         QCOMPARE(lines[1], Q(missing) + ": ошибка: файл не найден");
     }
 
@@ -105,8 +108,7 @@ private slots:
             << one("\"C\",#TRUE#,1,1", "\"Q\",2,\"a\",#FALSE#,\"b\",#FALSE#")
             << ":3:1: предупреждение: ни один ответ не отмечен правильным";
         QTest::newRow("no answers")
-            << one("\"C\",#TRUE#,1,1", "\"Q\",0")
-            << ":3:1: предупреждение: у вопроса нет ответов";
+            << one("\"C\",#TRUE#,1,1", "\"Q\",0") << ":3:1: предупреждение: у вопроса нет ответов";
         QTest::newRow("more than six answers")
             << one("\"C\",#TRUE#,1,1",
                    "\"Q\",7,\"1\",#FALSE#,\"2\",#FALSE#,\"3\",#FALSE#,\"4\",#FALSE#,\"5\",#FALSE#,"
@@ -120,7 +122,8 @@ private slots:
             << ":2:5: предупреждение: категория не используется, но её вопросы (1) "
                "учитываются в числе «Вопросов в тесте»";
         QTest::newRow("thresholds not ascending")
-            << QByteArray::fromStdString(TestFile("5,3,8,9,10", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
+            << QByteArray::fromStdString(
+                   TestFile("5,3,8,9,10", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
             << ":1:18: предупреждение: пороги оценок не по возрастанию: порог оценки 2 (3) меньше "
                "порога оценки 1 (5)";
         QTest::newRow("no category in use")
@@ -177,10 +180,12 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdoutHas");
         QTest::addColumn<QString>("stderrHas");
-        QTest::newRow("no file") << QStringList{} << 2 << "" << "не указан ни один файл";
+        QTest::newRow("no file") << QStringList{} << 2 << ""
+                                 << "не указан ни один файл";
         QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.tst"} << 2 << ""
                                         << "неизвестный параметр «--frobnicate»";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-check" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-check"
+                              << "";
     }
     void usageErrors() {
         QFETCH(QStringList, args);

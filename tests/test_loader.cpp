@@ -12,11 +12,23 @@ using zachet::testing::ToCp1251;
 namespace {
 
 // The worked example, one line of the file per entry.
-const std::vector<std::string> kExampleLines = {
-    "\"Пример теста\"", "10", "#FALSE#", "0,0,1,2,2", "#FALSE#", "\"\"", "1",
-    "\"Арифметика\",#TRUE#,2,2", "\"Сколько будет 2 + 2?\",3", "\"3\",#FALSE#", "\"4\",#TRUE#",
-    "\"5\",#FALSE#", "\"Какие из чисел делятся на 2?\",4", "\"2\",#TRUE#", "\"3\",#FALSE#",
-    "\"4\",#TRUE#", "\"7\",#FALSE#"};
+const std::vector<std::string> kExampleLines = {"\"Пример теста\"",
+                                                "10",
+                                                "#FALSE#",
+                                                "0,0,1,2,2",
+                                                "#FALSE#",
+                                                "\"\"",
+                                                "1",
+                                                "\"Арифметика\",#TRUE#,2,2",
+                                                "\"Сколько будет 2 + 2?\",3",
+                                                "\"3\",#FALSE#",
+                                                "\"4\",#TRUE#",
+                                                "\"5\",#FALSE#",
+                                                "\"Какие из чисел делятся на 2?\",4",
+                                                "\"2\",#TRUE#",
+                                                "\"3\",#FALSE#",
+                                                "\"4\",#TRUE#",
+                                                "\"7\",#FALSE#"};
 
 std::string Join(const std::vector<std::string>& lines, const std::string& sep) {
     std::string s;
@@ -118,7 +130,7 @@ Failure LoadFailure(TestBank& bank, const std::string& path) {
 class TestLoader : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void workedExampleInAnyLayout_data() {
         QTest::addColumn<QByteArray>("bytes");
         const auto add = [](const char* name, const std::string& utf8, bool cp1251 = true) {
@@ -130,7 +142,8 @@ private slots:
         add("CR alone", Join(kExampleLines, "\r"));
         add("one field per line", Join(OneFieldPerLine(), "\r\n"));
         add("everything on one line", Join(OneFieldPerLine(), ","));
-        add("no line end at the end", Join(kExampleLines, "\n").substr(0, Join(kExampleLines, "\n").size() - 1));
+        add("no line end at the end",
+            Join(kExampleLines, "\n").substr(0, Join(kExampleLines, "\n").size() - 1));
         add("blank lines and blanks around fields",
             "\n  \t\n" + Join(kExampleLines, " \t\r\n\t \r\n  "));
         add("extra lines after the last field", Join(kExampleLines, "\n") + "\"мусор\n1,2,\n#X#");
@@ -160,7 +173,8 @@ private slots:
         QTest::newRow("commas inside quotes") << QByteArray("\"Да, конечно\"") << "Да, конечно";
         QTest::newRow("empty quotes") << QByteArray("\"\"") << "";
         QTest::newRow("empty field before a comma") << QByteArray("") << "";
-        QTest::newRow("unquoted, blanks trimmed") << QByteArray("  Тест \t один \t ") << "Тест \t один";
+        QTest::newRow("unquoted, blanks trimmed")
+            << QByteArray("  Тест \t один \t ") << "Тест \t один";
         QTest::newRow("blanks inside quotes kept") << QByteArray("\"  a  \"") << "  a  ";
         QTest::newRow("blanks after the closing quote") << QByteArray("\"a\"  \t") << "a";
         QTest::newRow("CR LF inside quotes") << QByteArray("\"one\r\ntwo\"") << "one\ntwo";
@@ -170,8 +184,7 @@ private slots:
         QTest::newRow("markup and ampersand") << QByteArray("\"<b>R&D</b>\"") << "<b>R&D</b>";
         QTest::newRow("undefined cp1251 byte") << QByteArray("\"a\x98z\"") << "a\uFFFDz";
         QTest::newRow("cp1251 Cyrillic and quotes")
-            << QByteArray("\"Ёжик «в» тумане №1 — ё\"")
-            << "Ёжик «в» тумане №1 — ё";
+            << QByteArray("\"Ёжик «в» тумане №1 — ё\"") << "Ёжик «в» тумане №1 — ё";
     }
     void textFieldForms() {
         QFETCH(QByteArray, field);
@@ -189,9 +202,12 @@ private slots:
         QTest::addColumn<int>("minutes");
         QTest::addColumn<bool>("strictMode");
         QTest::newRow("plain") << QByteArray("20") << QByteArray("#TRUE#") << 20 << true;
-        QTest::newRow("plus sign, lower case") << QByteArray("+7") << QByteArray("#true#") << 7 << true;
-        QTest::newRow("negative, mixed case") << QByteArray("-3") << QByteArray("#FaLsE#") << -3 << false;
-        QTest::newRow("blanks around") << QByteArray(" \t45 ") << QByteArray("  #FALSE#\t") << 45 << false;
+        QTest::newRow("plus sign, lower case")
+            << QByteArray("+7") << QByteArray("#true#") << 7 << true;
+        QTest::newRow("negative, mixed case")
+            << QByteArray("-3") << QByteArray("#FaLsE#") << -3 << false;
+        QTest::newRow("blanks around")
+            << QByteArray(" \t45 ") << QByteArray("  #FALSE#\t") << 45 << false;
         QTest::newRow("leading zeros") << QByteArray("007") << QByteArray("#TRUE#") << 7 << true;
         QTest::newRow("maximum") << QByteArray("32767") << QByteArray("#TRUE#") << 32767 << true;
         QTest::newRow("minimum") << QByteArray("-32768") << QByteArray("#TRUE#") << -32768 << true;
@@ -227,7 +243,8 @@ private slots:
         QTest::newRow("ask above stored is lowered")
             << QByteArray("\"C\",#TRUE#,5,3\n\"a\",0\n\"b\",0\n\"c\",0\n") << 3 << 3;
         QTest::newRow("no questions lowers ask to 0") << QByteArray("\"C\",#TRUE#,4,0\n") << 0 << 0;
-        QTest::newRow("negative ask stays") << QByteArray("\"C\",#TRUE#,-1,1\n\"a\",0\n") << -1 << 1;
+        QTest::newRow("negative ask stays")
+            << QByteArray("\"C\",#TRUE#,-1,1\n\"a\",0\n") << -1 << 1;
     }
     void countsShapeTheBank() {
         QFETCH(QByteArray, body);
@@ -235,8 +252,9 @@ private slots:
         QFETCH(int, questionCount);
         Files files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n" +
-                                                    body.toStdString() + "junk that is never read"));
+        LoadTestFile(bank,
+                     files.Write("t.tst", "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n" +
+                                              body.toStdString() + "junk that is never read"));
         QCOMPARE(int(bank.Categories[0].AskCount), askCount);
         QCOMPARE(int(bank.Categories[0].QuestionCount), questionCount);
         QCOMPARE(bank.Categories[0].Questions.size(), std::size_t(questionCount));
@@ -245,10 +263,11 @@ private slots:
     void noCategoriesAndNoAnswers() {
         Files files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", HeaderWithName("\"T\"") + "anything at all\x01\x02"));
+        LoadTestFile(bank,
+                     files.Write("t.tst", HeaderWithName("\"T\"") + "anything at all\x01\x02"));
         QCOMPARE(bank.CategoryCount, Int16{0});
         QVERIFY(bank.Categories.empty());
-        LoadTestFile(bank, files.Write("u.tst", FileWithAnswerCount("0") ));
+        LoadTestFile(bank, files.Write("u.tst", FileWithAnswerCount("0")));
         // The answer pair after a count of 0 is never read as one.
         QCOMPARE(bank.Categories[0].Questions[0].AnswerCount, Int16{0});
         QVERIFY(bank.Categories[0].Questions[0].Answers.empty());
@@ -293,14 +312,16 @@ private slots:
             << "после закрывающей кавычки (текст вопроса) ожидалась запятая или конец строки, "
                "найдено «b\" — это\"»; кавычка внутри текста? — категория 1, вопрос 1";
         QTest::newRow("file ends inside quotes")
-            << QByteArray("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,1\n\"Q\",1\n"
-                          "  \"unterminated,#TRUE#\n\n")
+            << QByteArray(
+                   "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,1\n\"Q\",1\n"
+                   "  \"unterminated,#TRUE#\n\n")
             << 4 << 3
             << "файл закончился внутри текста в кавычках (текст ответа): нет закрывающей кавычки "
                "— категория 1, вопрос 1, ответ 1";
         QTest::newRow("file ends one field early")
-            << QByteArray("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,1\n\"Q\",1\n"
-                          "\"A\"\n")
+            << QByteArray(
+                   "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,1\n\"Q\",1\n"
+                   "\"A\"\n")
             << 5 << 1
             << "ожидалось #TRUE# или #FALSE# (признак правильного ответа), найден конец файла — "
                "категория 1, вопрос 1, ответ 1";
@@ -315,8 +336,8 @@ private slots:
             << "ожидалось целое число (время на тест в минутах), найдено «пять» — заголовок теста";
         QTest::newRow("long junk is cut in the message")
             << QByteArray::fromStdString("\"T\"," + std::string(100, 'x')) << 1 << 5
-            << "ожидалось целое число (время на тест в минутах), найдено «" +
-                   QString(40, 'x') + "…» — заголовок теста";
+            << "ожидалось целое число (время на тест в минутах), найдено «" + QString(40, 'x') +
+                   "…» — заголовок теста";
     }
     void failuresPointAtTheField() {
         QFETCH(QByteArray, bytes);
@@ -334,8 +355,10 @@ private slots:
     void unreadableFilesFailWithoutPosition_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.tst" << "файл не найден";
-        QTest::newRow("directory") << "" << "это не обычный файл";
+        QTest::newRow("missing") << "missing.tst"
+                                 << "файл не найден";
+        QTest::newRow("directory") << ""
+                                   << "это не обычный файл";
     }
     void unreadableFilesFailWithoutPosition() {
         QFETCH(QString, name);
@@ -424,10 +447,18 @@ private slots:
             for (int e = 0; e < edits; ++e) {
                 const std::size_t at = rng() % bytes.size();
                 switch (rng() % 4) {
-                    case 0: bytes[at] = static_cast<char>(rng()); break;
-                    case 1: bytes.erase(at, 1 + rng() % 20); break;
-                    case 2: bytes.insert(at, 1, "\",\r\n9-#"[rng() % 7]); break;
-                    default: bytes.resize(at); break;
+                    case 0:
+                        bytes[at] = static_cast<char>(rng());
+                        break;
+                    case 1:
+                        bytes.erase(at, 1 + rng() % 20);
+                        break;
+                    case 2:
+                        bytes.insert(at, 1, "\",\r\n9-#"[rng() % 7]);
+                        break;
+                    default:
+                        bytes.resize(at);
+                        break;
                 }
             }
             TestBank bank;
@@ -447,8 +478,9 @@ private slots:
     void hugeCountsInATinyFileFailQuickly() {
         Files files;
         TestBank bank;
-        const Failure f = LoadFailure(
-            bank, files.Write("huge.tst", "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",32767\n"
+        const Failure f =
+            LoadFailure(bank, files.Write("huge.tst",
+                                          "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",32767\n"
                                           "\"C\",#TRUE#,32767,32767\n\"Q\",32767\n"));
         QVERIFY(f.message.contains("найден конец файла"));
         QCOMPARE(bank.Categories.size(), std::size_t{32767});

@@ -41,7 +41,7 @@ inline std::string ToCp1251(const std::string& utf8) {
 
 // A scratch folder whose files hold exactly the bytes given.
 class Files {
-public:
+  public:
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
         std::ofstream(path, std::ios::binary) << bytes;
@@ -51,10 +51,12 @@ public:
         return dir_.filePath(QString::fromStdString(name)).toStdString();
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
-inline std::string ExamplePath(const char* name) { return std::string(ZACHET_EXAMPLES) + "/" + name; }
+inline std::string ExamplePath(const char* name) {
+    return std::string(ZACHET_EXAMPLES) + "/" + name;
+}
 
 }  // namespace zachet::testing

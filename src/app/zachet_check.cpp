@@ -107,7 +107,8 @@ bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
     printedBefore = true;
     if (json) {
         // Invalid bytes can only come from a cp1251 file's byte 0x98, already replaced.
-        std::cout << BankJson(bank).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        std::cout << BankJson(bank).dump(2, ' ', false,
+                                         nlohmann::ordered_json::error_handler_t::replace)
                   << '\n';
     } else {
         for (const std::string& line : info) {

@@ -19,7 +19,9 @@ std::string ResultNameText(const std::string& lastName, const std::string& first
     return "Имя - " + lastName + " " + firstName;
 }
 
-std::string ResultGroupText(const std::string& group) { return "Группа - " + group; }
+std::string ResultGroupText(const std::string& group) {
+    return "Группа - " + group;
+}
 
 std::string ResultCountText(Int16 correct, Int16 attemptSize) {
     return "Правильных ответов - " + NumberText(correct) + " / " + NumberText(attemptSize);
@@ -30,6 +32,8 @@ Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds) {
     return CheckedInt16(static_cast<long>(std::floor(left / 60.0)) + 1);
 }
 
-std::string TimeLeftText(Int16 minutes) { return "Время - " + NumberText(minutes) + " минут(ы)"; }
+std::string TimeLeftText(Int16 minutes) {
+    return "Время - " + NumberText(minutes) + " минут(ы)";
+}
 
 }  // namespace zachet

@@ -1,17 +1,19 @@
 #include "attempt/draw.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zachet {
 
 namespace {
 
-bool TakesPart(const Категория& c) { return c.InUse && c.AskCount > 0; }
+bool TakesPart(const Категория& c) {
+    return c.InUse && c.AskCount > 0;
+}
 
-// Index of a question for r in [0, 1), computed in double precision.
+// Index of a question for r in [0, 1): the product in double precision, rounded down
+// (the conversion truncates, which for a product of 0 or more is rounding down).
 std::size_t PickIndex(double r, Int16 count) {
-    const auto k = static_cast<std::size_t>(std::floor(r * static_cast<double>(count)));
+    const auto k = static_cast<std::size_t>(r * static_cast<double>(count));
     return std::min(k, static_cast<std::size_t>(count - 1));
 }
 
@@ -28,14 +30,18 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
             total += bank.Categories[c].AskCount;
         }
     }
-    state.AttemptQuestions.clear();
-    state.Marks.clear();
-    state.AttemptSize = 0;
     if (total > kInt16Max) {
+        state.AttemptQuestions.clear();
+        state.Marks.clear();
+        state.AttemptSize = 0;
         return;
     }
-    state.AttemptQuestions.reserve(static_cast<std::size_t>(total));
-    state.Marks.reserve(static_cast<std::size_t>(total));
+    // Entries left by the previous attempt are overwritten in place: their texts' storage
+    // is reused, which makes a repeated draw of a large test cost little more than a copy.
+    const auto size = static_cast<std::size_t>(total);
+    state.AttemptQuestions.resize(size);
+    state.Marks.resize(size);
+    std::size_t n = 0;
 
     std::vector<bool> taken;
     for (std::size_t c = 0; c < categories; ++c) {
@@ -51,12 +57,13 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
             }
             taken[k] = true;
             const Вопрос& q = cat.Questions[k];
-            state.AttemptQuestions.push_back(q);
-            state.Marks.emplace_back(std::max<std::size_t>(7, static_cast<std::size_t>(q.AnswerCount)),
-                                     false);
+            state.AttemptQuestions[n] = q;
+            state.Marks[n].assign(std::max<std::size_t>(7, static_cast<std::size_t>(q.AnswerCount)),
+                                  false);
+            ++n;
         }
     }
-    state.AttemptSize = static_cast<Int16>(state.AttemptQuestions.size());
+    state.AttemptSize = static_cast<Int16>(n);
 }
 
 }  // namespace zachet

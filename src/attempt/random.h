@@ -7,20 +7,18 @@ namespace zachet {
 
 // Source of uniform values r with 0 <= r < 1; tests replace it with a script.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual double NextRandom() = 0;
 };
 
 class UniformRandom final : public RandomSource {
-public:
+  public:
     void SeedRandom(double secondsSinceMidnight);
     // 53 random bits times 2^-53: never 1, unlike generate_canonical on some libraries.
-    double NextRandom() override {
-        return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
-    }
+    double NextRandom() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -19,8 +19,8 @@ bool ValidSlot(const AttemptState& state, Int16 q, Int16 s) {
 }  // namespace
 
 bool HasSeveralCorrect(const Вопрос& q) {
-    const auto n = std::min(static_cast<std::size_t>(std::max<Int16>(q.AnswerCount, 0)),
-                            q.Correct.size());
+    const auto n =
+        std::min(static_cast<std::size_t>(std::max<Int16>(q.AnswerCount, 0)), q.Correct.size());
     return std::count(q.Correct.begin(), q.Correct.begin() + static_cast<long>(n), true) > 1;
 }
 

@@ -8,10 +8,11 @@ namespace {
 
 constexpr int kShownAnswers = 6;
 
-std::string Num(int v) { return std::to_string(v); }
+std::string Num(int v) {
+    return std::to_string(v);
+}
 
-void CheckQuestion(const Вопрос& q, const SourceMap::Question& map,
-                   std::vector<BankWarning>& out) {
+void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, std::vector<BankWarning>& out) {
     const int n = q.AnswerCount;
     if (n == 0) {
         out.push_back({map.text, "у вопроса нет ответов: он всегда засчитывается как верный"});
@@ -21,8 +22,8 @@ void CheckQuestion(const Вопрос& q, const SourceMap::Question& map,
                        "не выбрать ни одного ответа"});
     }
     if (n > kShownAnswers) {
-        std::string message = "у вопроса " + Num(n) + " ответов, показываются только первые " +
-                              Num(kShownAnswers);
+        std::string message =
+            "у вопроса " + Num(n) + " ответов, показываются только первые " + Num(kShownAnswers);
         const auto hidden = std::find(q.Correct.begin() + kShownAnswers, q.Correct.end(), true);
         if (hidden != q.Correct.end()) {
             message += "; правильный ответ " +
@@ -58,10 +59,10 @@ std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
                                            ") учитываются в числе «Вопросов в тесте»"});
         }
         if (cmap.askCountRead > cat.QuestionCount) {
-            out.push_back({cmap.askCount, "задано вопросов больше, чем хранится: " +
-                                              Num(cmap.askCountRead) + " из " +
-                                              Num(cat.QuestionCount) + "; будет задано " +
-                                              Num(cat.AskCount)});
+            out.push_back(
+                {cmap.askCount, "задано вопросов больше, чем хранится: " + Num(cmap.askCountRead) +
+                                    " из " + Num(cat.QuestionCount) + "; будет задано " +
+                                    Num(cat.AskCount)});
         } else if (cat.AskCount < 0) {
             out.push_back({cmap.askCount, "отрицательное число задаваемых вопросов (" +
                                               Num(cat.AskCount) +
@@ -73,11 +74,13 @@ std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
         }
     }
     if (!anyInUse) {
-        out.push_back({map.categoryCount, "ни одна категория не используется: тестирование не "
-                                          "начнётся"});
+        out.push_back({map.categoryCount,
+                       "ни одна категория не используется: тестирование не "
+                       "начнётся"});
     } else if (!anyDrawn) {
-        out.push_back({map.categoryCount, "ни одна используемая категория не задаёт вопросов: "
-                                          "тестирование не начнётся"});
+        out.push_back({map.categoryCount,
+                       "ни одна используемая категория не задаёт вопросов: "
+                       "тестирование не начнётся"});
     }
     std::stable_sort(out.begin(), out.end(), [](const BankWarning& a, const BankWarning& b) {
         return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;

@@ -1,5 +1,6 @@
 #include "bank/field_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zachet {
@@ -9,9 +10,15 @@ namespace {
 constexpr std::size_t kChunk = 1 << 16;
 constexpr std::size_t kFoundChars = 40;
 
-bool IsBlank(int c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-bool IsSeparator(char c) { return c == ',' || c == '\n' || c == '\r'; }
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(int c) {
+    return c == '\n' || c == '\r';
+}
+bool IsSeparator(char c) {
+    return c == ',' || c == '\n' || c == '\r';
+}
 
 // ASCII-only case folding: the truth values are Latin.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -28,6 +35,28 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+using FormTable = std::array<Utf8Form, 256>;
+
+FormTable WithStops(FormTable forms) {
+    for (const char stop : {'"', '\r', '\n'}) {
+        forms[static_cast<unsigned char>(stop)].length = 0;
+    }
+    return forms;
+}
+
+const FormTable& QuotedForms(TextEncoding encoding) {
+    static const FormTable cp1251 = WithStops(Cp1251Forms());
+    static const FormTable utf8 = [] {
+        FormTable identity{};
+        for (unsigned b = 0; b < 256; ++b) {
+            identity[b].bytes[0] = static_cast<char>(b);
+            identity[b].length = 1;
+        }
+        return WithStops(identity);
+    }();
+    return encoding == TextEncoding::Cp1251 ? cp1251 : utf8;
 }
 
 }  // namespace
@@ -47,7 +76,7 @@ std::string DescribeWhere(const FieldWhere& where) {
 }
 
 FieldReader::FieldReader(std::istream& in, TextEncoding encoding, std::size_t skipBytes)
-    : in_(in), encoding_(encoding), buf_(kChunk * 2) {
+    : in_(in), encoding_(encoding), quotedForms_(QuotedForms(encoding)), buf_(kChunk * 2) {
     for (std::size_t i = 0; i < skipBytes && Peek() >= 0; ++i) {
         ++pos_;
     }
@@ -75,13 +104,6 @@ bool FieldReader::Fill() {
         eof_ = true;
     }
     return got > 0;
-}
-
-int FieldReader::Peek() {
-    if (pos_ == end_ && !Fill()) {
-        return -1;
-    }
-    return static_cast<unsigned char>(buf_[pos_]);
 }
 
 void FieldReader::ConsumeLineEnd() {
@@ -151,13 +173,13 @@ std::string_view FieldReader::ReadRaw() {
     return {buf_.data() + start, stop - start};
 }
 
-void FieldReader::AppendDecoded(std::string& out, std::size_t from, std::size_t to) const {
-    const std::string_view bytes(buf_.data() + from, to - from);
-    if (encoding_ == TextEncoding::Cp1251) {
-        AppendCp1251AsUtf8(out, bytes);
-    } else {
-        out.append(bytes);
+std::string FieldReader::Decode(std::string_view bytes) const {
+    if (encoding_ == TextEncoding::Utf8) {
+        return std::string(bytes);
     }
+    std::string text;
+    AppendCp1251AsUtf8(text, bytes);
+    return text;
 }
 
 SourcePos FieldReader::PosAt(std::size_t index) {
@@ -169,7 +191,8 @@ SourcePos FieldReader::PosAt(std::size_t index) {
         cachedOffset_ = 0;
         cachedChars_ = 0;
     }
-    cachedChars_ += CountUtf8Chars({buf_.data() + lineStart_ + cachedOffset_, offset - cachedOffset_});
+    cachedChars_ +=
+        CountUtf8Chars({buf_.data() + lineStart_ + cachedOffset_, offset - cachedOffset_});
     cachedOffset_ = offset;
     return {line_, static_cast<int>(cachedChars_ + 1)};
 }
@@ -183,15 +206,8 @@ void FieldReader::FailAt(SourcePos pos, const std::string& what, const FieldWher
 }
 
 void FieldReader::FailFound(const char* expected, std::string_view raw, const FieldWhere& where) {
-    std::string found;
-    if (raw.empty()) {
-        found = "пустое поле";
-    } else {
-        std::string text;
-        AppendDecoded(text, static_cast<std::size_t>(raw.data() - buf_.data()),
-                      static_cast<std::size_t>(raw.data() - buf_.data()) + raw.size());
-        found = "«" + ExcerptUtf8(text, kFoundChars) + "»";
-    }
+    const std::string found =
+        raw.empty() ? "пустое поле" : "«" + ExcerptUtf8(Decode(raw), kFoundChars) + "»";
     Fail(std::string(expected) + " (" + where.field + "), найдено " + found, where);
 }
 
@@ -203,58 +219,84 @@ std::string FieldReader::ReadText(const FieldWhere& where) {
     if (!BeginField()) {
         FailEnd("ожидался текст", where);
     }
-    std::string out;
     if (Peek() != '"') {
-        const std::string_view raw = ReadRaw();
-        const auto from = static_cast<std::size_t>(raw.data() - buf_.data());
-        AppendDecoded(out, from, from + raw.size());
+        std::string text = Decode(ReadRaw());
         EndField();
-        return out;
+        return text;
     }
+    std::string text = ReadQuotedText(where);
+    SkipBlanks();
+    const int next = Peek();
+    if (next >= 0 && !IsSeparator(static_cast<char>(next))) {
+        const SourcePos pos = PosAt(pos_);
+        FailAt(pos,
+               std::string("после закрывающей кавычки (") + where.field +
+                   ") ожидалась запятая или конец строки, найдено «" +
+                   ExcerptUtf8(Decode(ReadRaw()), kFoundChars) + "»; кавычка внутри текста?",
+               where);
+    }
+    EndField();
+    return text;
+}
+
+std::string FieldReader::ReadQuotedText(const FieldWhere& where) {
     ++pos_;  // the opening quote
-    std::size_t from = pos_;
+    std::size_t length = 0;
     for (;;) {
+        // Three bytes of UTF-8 at most for each byte left, and one whole-form store past them.
+        const std::size_t room = length + 3 * (end_ - pos_) + sizeof(Utf8Form) + 1;
+        if (scratch_.size() < room) {
+            scratch_.resize(std::max(room, scratch_.size() * 2));
+        }
+        char* const begin = scratch_.data();
+        char* dst = begin + length;
+        std::size_t i = pos_;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(buf_.data());
+        // Four bytes a step while none of them is a stop; the rest one at a time.
+        while (i + 4 <= end_) {
+            const Utf8Form& f0 = quotedForms_[bytes[i]];
+            const Utf8Form& f1 = quotedForms_[bytes[i + 1]];
+            const Utf8Form& f2 = quotedForms_[bytes[i + 2]];
+            const Utf8Form& f3 = quotedForms_[bytes[i + 3]];
+            if ((f0.length == 0) | (f1.length == 0) | (f2.length == 0) | (f3.length == 0)) {
+                break;
+            }
+            std::memcpy(dst, &f0, sizeof f0);
+            dst += f0.length;
+            std::memcpy(dst, &f1, sizeof f1);
+            dst += f1.length;
+            std::memcpy(dst, &f2, sizeof f2);
+            dst += f2.length;
+            std::memcpy(dst, &f3, sizeof f3);
+            dst += f3.length;
+            i += 4;
+        }
+        while (i < end_) {
+            const Utf8Form& f = quotedForms_[bytes[i]];
+            if (f.length == 0) {
+                break;
+            }
+            std::memcpy(dst, &f, sizeof f);
+            dst += f.length;
+            ++i;
+        }
+        length = static_cast<std::size_t>(dst - begin);
+        pos_ = i;
         if (pos_ == end_) {
-            AppendDecoded(out, from, pos_);
             if (!Fill()) {
                 Fail(std::string("файл закончился внутри текста в кавычках (") + where.field +
                          "): нет закрывающей кавычки",
                      where);
             }
-            from = pos_;
             continue;
         }
-        const char c = buf_[pos_];
-        if (c == '"') {
-            AppendDecoded(out, from, pos_);
+        if (buf_[pos_] == '"') {
             ++pos_;
-            break;
+            return std::string(begin, length);
         }
-        if (c == '\n' || c == '\r') {
-            AppendDecoded(out, from, pos_);
-            out.push_back('\n');
-            ConsumeLineEnd();
-            from = pos_;
-            continue;
-        }
-        ++pos_;
+        scratch_[length++] = '\n';  // a line end inside the text, whatever its form
+        ConsumeLineEnd();
     }
-    SkipBlanks();
-    const int next = Peek();
-    if (next >= 0 && !IsSeparator(static_cast<char>(next))) {
-        const SourcePos pos = PosAt(pos_);
-        const std::string_view rest = ReadRaw();
-        std::string text;
-        const auto restFrom = static_cast<std::size_t>(rest.data() - buf_.data());
-        AppendDecoded(text, restFrom, restFrom + rest.size());
-        FailAt(pos,
-               std::string("после закрывающей кавычки (") + where.field +
-                   ") ожидалась запятая или конец строки, найдено «" +
-                   ExcerptUtf8(text, kFoundChars) + "»; кавычка внутри текста?",
-               where);
-    }
-    EndField();
-    return out;
 }
 
 Int16 FieldReader::ReadInt16(const FieldWhere& where) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -22,12 +24,11 @@ struct SourcePos {
 
 // Why a load stopped, in Russian, with where it stopped.
 class LoadError : public std::runtime_error {
-public:
-    LoadError(const std::string& message, SourcePos pos)
-        : std::runtime_error(message), pos_(pos) {}
+  public:
+    LoadError(const std::string& message, SourcePos pos) : std::runtime_error(message), pos_(pos) {}
     SourcePos Position() const { return pos_; }
 
-private:
+  private:
     SourcePos pos_;
 };
 
@@ -45,7 +46,7 @@ std::string DescribeWhere(const FieldWhere& where);
 // Reads the typed fields of a test file. A field ends at a comma or a line end
 // (CR LF, LF or CR); blank lines are skipped; blanks around a field are ignored.
 class FieldReader {
-public:
+  public:
     // skipBytes: a byte-order mark at the stream's start.
     FieldReader(std::istream& in, TextEncoding encoding, std::size_t skipBytes = 0);
 
@@ -58,10 +59,16 @@ public:
 
     [[noreturn]] void Fail(const std::string& what, const FieldWhere& where) const;
 
-private:
+  private:
     enum class Separator { Start, Comma, LineEnd, End };
 
-    int Peek();
+    // The next byte, or -1 at the end of the file.
+    int Peek() {
+        if (pos_ == end_ && !Fill()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(buf_[pos_]);
+    }
     bool Fill();
     void ConsumeLineEnd();
     void SkipBlanks();
@@ -70,14 +77,20 @@ private:
     void EndField();
     // An unquoted field: the bytes up to the separator, trailing blanks dropped.
     std::string_view ReadRaw();
-    void AppendDecoded(std::string& out, std::size_t from, std::size_t to) const;
+    std::string Decode(std::string_view bytes) const;
+    std::string ReadQuotedText(const FieldWhere& where);
     SourcePos PosAt(std::size_t index);
     [[noreturn]] void FailAt(SourcePos pos, const std::string& what, const FieldWhere& where) const;
-    [[noreturn]] void FailFound(const char* expected, std::string_view raw, const FieldWhere& where);
+    [[noreturn]] void FailFound(const char* expected, std::string_view raw,
+                                const FieldWhere& where);
     [[noreturn]] void FailEnd(const char* expected, const FieldWhere& where);
 
     std::istream& in_;
     TextEncoding encoding_;
+    // Forms of every byte with length 0 for a quote and the line ends, where a quoted
+    // text stops or needs a look.
+    const std::array<Utf8Form, 256>& quotedForms_;
+    std::string scratch_;  // a quoted text being decoded
     std::vector<char> buf_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

@@ -14,7 +14,7 @@ constexpr long kInt16Max = std::numeric_limits<Int16>::max();
 
 // A 16-bit result that does not fit. Arithmetic on counts never wraps silently.
 class OverflowError : public std::overflow_error {
-public:
+  public:
     using std::overflow_error::overflow_error;
 };
 
@@ -26,8 +26,12 @@ constexpr Int16 CheckedInt16(long value) {
     return static_cast<Int16>(value);
 }
 
-constexpr Int16 Add16(Int16 a, Int16 b) { return CheckedInt16(long{a} + long{b}); }
+constexpr Int16 Add16(Int16 a, Int16 b) {
+    return CheckedInt16(long{a} + long{b});
+}
 
-constexpr Int16 Sub16(Int16 a, Int16 b) { return CheckedInt16(long{a} - long{b}); }
+constexpr Int16 Sub16(Int16 a, Int16 b) {
+    return CheckedInt16(long{a} - long{b});
+}
 
 }  // namespace zachet

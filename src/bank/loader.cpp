@@ -9,7 +9,7 @@ namespace {
 
 // One load in progress: the open file's reader and the bank it fills.
 class Loader {
-public:
+  public:
     Loader(TestBank& bank, FieldReader& reader, SourceMap* map)
         : bank_(bank), reader_(reader), map_(map) {}
 
@@ -17,7 +17,7 @@ public:
     void ReadCategory(Int16 c);
     void ReadQuestion(Int16 c, Int16 q);
 
-private:
+  private:
     SourcePos Pos() const { return reader_.LastFieldPos(); }
     // A count that sizes a list; a negative one cannot.
     void RequireCount(Int16 count, const FieldWhere& where) const;

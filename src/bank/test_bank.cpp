@@ -10,7 +10,9 @@ void ClearBank(TestBank& bank) {
     bank.Categories.shrink_to_fit();
 }
 
-Int16 CountCategories(const TestBank& bank) { return bank.CategoryCount; }
+Int16 CountCategories(const TestBank& bank) {
+    return bank.CategoryCount;
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zachet {
 
@@ -24,12 +25,6 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // 0xE8
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
-};
-
-// UTF-8 form of every byte, built once: up to three bytes and their count.
-struct Utf8Form {
-    std::array<char, 3> bytes{};
-    std::uint8_t length = 0;
 };
 
 constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
@@ -71,12 +66,16 @@ Utf8Scan ScanSequence(const unsigned char* p, std::size_t avail, std::size_t& le
         length = 2;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         length = 3;
-        if (b0 == 0xE0) lo = 0xA0;         // overlong
-        if (b0 == 0xED) hi = 0x9F;         // surrogates
+        if (b0 == 0xE0)
+            lo = 0xA0;  // overlong
+        if (b0 == 0xED)
+            hi = 0x9F;  // surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         length = 4;
-        if (b0 == 0xF0) lo = 0x90;         // overlong
-        if (b0 == 0xF4) hi = 0x8F;         // above U+10FFFF
+        if (b0 == 0xF0)
+            lo = 0x90;  // overlong
+        if (b0 == 0xF4)
+            hi = 0x8F;  // above U+10FFFF
     } else {
         return Utf8Scan::Invalid;
     }
@@ -95,18 +94,25 @@ Utf8Scan ScanSequence(const unsigned char* p, std::size_t avail, std::size_t& le
 
 }  // namespace
 
+const std::array<Utf8Form, 256>& Cp1251Forms() {
+    return kUtf8Forms;
+}
+
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+    std::size_t length = 0;
+    for (const char ch : cp1251) {
+        length += kUtf8Forms[static_cast<unsigned char>(ch)].length;
+    }
     const std::size_t start = out.size();
-    out.resize(start + cp1251.size() * 3);
+    // Room for the last whole-form store past the end, then cut back to the text.
+    out.resize(start + length + sizeof(Utf8Form));
     char* dst = out.data() + start;
     for (const char ch : cp1251) {
         const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(ch)];
-        dst[0] = f.bytes[0];
-        dst[1] = f.bytes[1];
-        dst[2] = f.bytes[2];
+        std::memcpy(dst, &f, sizeof f);
         dst += f.length;
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    out.resize(start + length);
 }
 
 bool EncodingSniffer::Feed(std::string_view chunk) {

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zachet {
 
 enum class TextEncoding { Cp1251, Utf8 };
+
+// The UTF-8 form of one byte: up to three bytes, then their count. Four bytes in all,
+// so that a decoder can store a whole form at once and step by its length.
+struct Utf8Form {
+    std::array<char, 3> bytes{};
+    std::uint8_t length = 0;
+};
+static_assert(sizeof(Utf8Form) == 4);
+
+// The UTF-8 form of every cp1251 byte.
+const std::array<Utf8Form, 256>& Cp1251Forms();
 
 // Appends cp1251 bytes to out as UTF-8. Byte 0x98, undefined in cp1251, becomes U+FFFD.
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
@@ -15,14 +28,14 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
 // A byte-order mark, or bytes that are all valid UTF-8 with at least one non-ASCII
 // character, mean UTF-8; anything else is cp1251 (real cp1251 Russian is never valid UTF-8).
 class EncodingSniffer {
-public:
+  public:
     // Returns false once the answer is known and further bytes cannot change it.
     bool Feed(std::string_view chunk);
     TextEncoding Result() const;
     // Length of the byte-order mark to skip: 3 or 0.
     std::size_t BomLength() const { return bom_ ? 3 : 0; }
 
-private:
+  private:
     bool Decided() const { return bom_ || invalid_; }
 
     std::string carry_;  // an incomplete sequence at a chunk's end
