@@ -147,7 +147,7 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
 }
 
 // Decides the encoding with one pass that stops as soon as the answer is known.
-TextEncoding SniffEncoding(std::ifstream& in, std::size_t& bomLength) {
+TextEncoding SniffEncoding(std::istream& in, std::size_t& bomLength) {
     EncodingSniffer sniffer;
     std::string chunk(1 << 16, '\0');
     while (in) {
@@ -165,6 +165,23 @@ TextEncoding SniffEncoding(std::ifstream& in, std::size_t& bomLength) {
 
 }  // namespace
 
+void LoadTestStream(TestBank& bank, std::istream& in, SourceMap* map) {
+    ClearBank(bank);
+    if (map) {
+        *map = SourceMap{};
+    }
+    std::size_t bomLength = 0;
+    const TextEncoding encoding = SniffEncoding(in, bomLength);
+    if (!in) {
+        throw LoadError("файл не читается", {});
+    }
+    FieldReader reader(in, encoding, bomLength);
+    Loader(bank, reader, map).ReadHeader();
+    if (in.bad()) {
+        throw LoadError("ошибка чтения файла", {});
+    }
+}
+
 void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map) {
     ClearBank(bank);
     if (map) {
@@ -179,20 +196,11 @@ void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map) {
     if (!std::filesystem::is_regular_file(status)) {
         throw LoadError("это не обычный файл", {});
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);  // closed by its destructor on every way out
     if (!in) {
         throw LoadError("файл не открывается для чтения", {});
     }
-    std::size_t bomLength = 0;
-    const TextEncoding encoding = SniffEncoding(in, bomLength);
-    if (!in) {
-        throw LoadError("файл не читается", {});
-    }
-    FieldReader reader(in, encoding, bomLength);
-    Loader(bank, reader, map).ReadHeader();
-    if (in.bad()) {
-        throw LoadError("ошибка чтения файла", {});
-    }
+    LoadTestStream(bank, in, map);
 }
 
 }  // namespace zachet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,8 @@ struct SourceMap {
 // Throws LoadError on the first failure; the bank keeps what was read up to there.
 // The file is closed on every way out. map, when given, receives the fields' places.
 void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map = nullptr);
+
+// The same from a stream that can seek back to its start (the encoding is decided first).
+void LoadTestStream(TestBank& bank, std::istream& in, SourceMap* map = nullptr);
 
 }  // namespace zachet
