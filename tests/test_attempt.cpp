@@ -15,6 +15,7 @@ namespace {
 class ScriptedRandom final : public RandomSource {
   public:
     explicit ScriptedRandom(std::deque<double> values) : values_(std::move(values)) {}
+    void SeedRandom(double) override {}
     double NextRandom() override {
         ++calls;
         if (values_.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/bank_check.h"
+#include "bank/diagnostic.h"
 #include "bank/info_text.h"
 #include "bank/loader.h"
 
@@ -32,13 +33,6 @@ void PrintHelp(std::ostream& out) {
            "\n"
            "Код возврата: 0 — все файлы открываются, 1 — хотя бы один не открывается,\n"
            "2 — неверные аргументы.\n";
-}
-
-std::string Located(const std::string& file, SourcePos pos) {
-    if (pos.line <= 0) {
-        return file;
-    }
-    return file + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
 }
 
 nlohmann::ordered_json BankJson(const TestBank& bank) {
@@ -91,15 +85,15 @@ bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
         LoadTestFile(bank, file, &map);
         info = TestInfoTexts(bank);
     } catch (const LoadError& e) {
-        std::cerr << Located(file, e.Position()) << ": ошибка: " << e.what() << '\n';
+        std::cerr << Diagnostic(file, e.Position(), "ошибка", e.what()) << '\n';
         return false;
     } catch (const OverflowError&) {
-        std::cerr << Located(file, OverflowPos(bank, map))
-                  << ": ошибка: сумма вопросов выходит за 32767, программа не сможет её показать\n";
+        std::cerr << Diagnostic(file, OverflowPos(bank, map), "ошибка", kCountOverflowMessage)
+                  << '\n';
         return false;
     }
     for (const BankWarning& w : CheckBank(bank, map)) {
-        std::cerr << Located(file, w.pos) << ": предупреждение: " << w.message << '\n';
+        std::cerr << Diagnostic(file, w.pos, "предупреждение", w.message) << '\n';
     }
     if (printedBefore && !json) {
         std::cout << '\n';

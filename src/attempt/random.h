@@ -9,12 +9,13 @@ namespace zachet {
 class RandomSource {
   public:
     virtual ~RandomSource() = default;
+    virtual void SeedRandom(double secondsSinceMidnight) = 0;
     virtual double NextRandom() = 0;
 };
 
 class UniformRandom final : public RandomSource {
   public:
-    void SeedRandom(double secondsSinceMidnight);
+    void SeedRandom(double secondsSinceMidnight) override;
     // 53 random bits times 2^-53: never 1, unlike generate_canonical on some libraries.
     double NextRandom() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
 

@@ -1,0 +1,224 @@
+#include "attempt/attempt_controller.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+#include "attempt/attempt_text.h"
+#include "attempt/draw.h"
+#include "attempt/scoring.h"
+#include "bank/diagnostic.h"
+#include "bank/loader.h"
+#include "ui/main_window.h"
+#include "ui/panel_content.h"
+#include "ui/user_dialogs.h"
+
+namespace zachet {
+
+namespace {
+
+const QString kNamesMissing = "Вы должны ввести имя и фамилию";
+const QString kGroupMissing = "Вы не ввели группу. Продолжить?";
+const QString kNoQuestions = "Список вопросов не может быть составлен";
+const QString kUnanswered =
+    "Вы ответили не на все вопросы. Уверены, что хотите закончить тестирование?";
+
+}  // namespace
+
+AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDialogs& dialogs,
+                                     RandomSource& random, const Clock& clock, QObject* parent)
+    : QObject(parent),
+      window_(window),
+      bank_(bank),
+      dialogs_(dialogs),
+      random_(random),
+      clock_(clock) {
+    connect(&window_, &MainWindow::loaded, this, &AttemptController::OnLoad);
+    connect(&window_, &MainWindow::openClicked, this, &AttemptController::OpenTest);
+    connect(&window_, &MainWindow::startClicked, this, &AttemptController::OnStartRequest);
+    connect(&window_, &MainWindow::backClicked, this,
+            [this] { GoToQuestion(static_cast<Int16>(state_.CurrentIndex - 1)); });
+    connect(&window_, &MainWindow::forwardClicked, this, [this] {
+        if (state_.CurrentIndex < kInt16Max) {
+            GoToQuestion(static_cast<Int16>(state_.CurrentIndex + 1));
+        }
+    });
+    connect(&window_, &MainWindow::endClicked, this, &AttemptController::OnEndRequest);
+    connect(&window_, &MainWindow::timerTicked, this, &AttemptController::OnTick);
+    connect(&window_, &MainWindow::closeTestClicked, this, &AttemptController::CloseResults);
+    connect(&window_, &MainWindow::closeRequested, this, &AttemptController::OnCloseRequested);
+    connect(&window_, &MainWindow::optionClicked, this, [this](int slot) {
+        if (state_.InProgress) {
+            RecordOptionMark(state_, state_.CurrentIndex, static_cast<Int16>(slot));
+        }
+    });
+    connect(&window_, &MainWindow::checkClicked, this, [this](int slot, bool checked) {
+        if (state_.InProgress) {
+            RecordCheckMark(state_, state_.CurrentIndex, static_cast<Int16>(slot), checked);
+        }
+    });
+}
+
+void AttemptController::OnLoad() {
+    state_.IsLoaded = false;
+    random_.SeedRandom(clock_.TimeOfDaySeconds());
+}
+
+void AttemptController::OpenTest() {
+    const std::optional<QString> path = window_.RunOpenDialog();
+    if (!path) {
+        return;  // cancelled: nothing changes
+    }
+    OpenTestFile(*path);
+}
+
+std::optional<std::string> AttemptController::OpenTestFile(const QString& path) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    // Every failure ends the open silently for the window; the caller may print it.
+    try {
+        LoadTestFile(bank_, file);
+        state_.IsLoaded = true;
+        state_.InProgress = false;
+        ShowTestInfo(window_, bank_, state_);
+        return std::nullopt;
+    } catch (const LoadError& e) {
+        AbandonOpen();
+        return Diagnostic(file, e.Position(), "ошибка", e.what());
+    } catch (const OverflowError&) {
+        AbandonOpen();
+        return Diagnostic(file, {}, "ошибка", kCountOverflowMessage);
+    } catch (const std::exception& e) {
+        AbandonOpen();
+        return Diagnostic(file, {}, "ошибка", e.what());
+    }
+}
+
+void AttemptController::AbandonOpen() {
+    window_.SetPanelVisible(Panel::Info, false);
+    ClearBank(bank_);
+}
+
+void AttemptController::OnStartRequest() {
+    // Only an empty text fails: a name of spaces counts as typed.
+    if (window_.FirstName().isEmpty() || window_.LastName().isEmpty()) {
+        dialogs_.ShowMessage(&window_, kNamesMissing, MessageButtons::Ok, MessageIcon::Information);
+        window_.FocusFirstName();
+        return;
+    }
+    if (window_.GroupName().isEmpty() &&
+        dialogs_.ShowMessage(&window_, kGroupMissing, MessageButtons::YesNo,
+                             MessageIcon::Question) != MessageAnswer::Yes) {
+        return;
+    }
+    StartTest();
+}
+
+void AttemptController::StartTest() {
+    BuildQuestionList(state_, bank_, random_);
+    if (state_.AttemptSize <= 0) {
+        dialogs_.ShowMessage(&window_, kNoQuestions, MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    state_.InProgress = true;
+    // So that the strict-mode close guard holds in every attempt of a run.
+    state_.ResultsShown = false;
+    window_.SetPanelVisible(Panel::Info, false);
+    state_.FirstName = window_.FirstName().toStdString();
+    state_.LastName = window_.LastName().toStdString();
+    state_.GroupName = window_.GroupName().toStdString();
+    window_.SetPanelVisible(Panel::Question, true);
+    GoToQuestion(0);
+    state_.ElapsedSeconds = 0;
+    startedAt_ = clock_.Now();
+    state_.TotalSeconds = std::int32_t{bank_.TimeLimitMinutes} * 60;
+    if (bank_.TimeLimitMinutes > 0) {
+        window_.SetTimeLabelVisible(true);
+        window_.StartTimer();
+    }
+}
+
+void AttemptController::GoToQuestion(Int16 index) {
+    if (index < 0 || index >= state_.AttemptSize) {
+        return;
+    }
+    state_.CurrentIndex = index;
+    ShowQuestion(window_, state_);
+    UpdateButtons();
+}
+
+void AttemptController::OnEndRequest() {
+    if (!state_.InProgress) {
+        return;
+    }
+    const Int16 first = FindFirstUnanswered(state_);
+    if (first < 0) {
+        FinishTest();
+        return;
+    }
+    const MessageAnswer answer =
+        dialogs_.ShowMessage(&window_, kUnanswered, MessageButtons::YesNo, MessageIcon::Question);
+    if (!state_.InProgress) {
+        return;  // the time ran out while the question was open
+    }
+    if (answer == MessageAnswer::No) {
+        GoToQuestion(first);
+    } else {
+        FinishTest();
+    }
+}
+
+void AttemptController::OnTick() {
+    if (!state_.InProgress) {
+        return;
+    }
+    // Seconds by the steady clock, so that late ticks or a stalled event loop give no
+    // extra time; with ticks on time this is one second a tick.
+    const double elapsed = std::chrono::duration<double>(clock_.Now() - startedAt_).count();
+    const auto rounded = static_cast<std::int32_t>(
+        std::min(std::round(elapsed), static_cast<double>(state_.TotalSeconds)));
+    state_.ElapsedSeconds = std::max(state_.ElapsedSeconds, rounded);
+    ShowTimeLeft(window_, MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
+    if (state_.ElapsedSeconds >= state_.TotalSeconds) {
+        FinishTest();
+    }
+}
+
+void AttemptController::FinishTest() {
+    window_.SetPanelVisible(Panel::Results, true);
+    window_.SetPanelVisible(Panel::Question, false);
+    window_.SetTimeLabelVisible(false);
+    window_.StopTimer();
+    const Int16 correct = CountCorrectAnswers(state_);
+    const Int16 grade = GradeFor(bank_, correct);
+    ShowResults(window_, state_, grade, correct);
+    state_.InProgress = false;
+    state_.ResultsShown = true;
+    UpdateButtons();
+}
+
+void AttemptController::UpdateButtons() {
+    if (!state_.InProgress) {
+        window_.SetButtonEnabled(CommandButton::Open, !state_.ResultsShown);
+        window_.SetButtonEnabled(CommandButton::Back, false);
+        window_.SetButtonEnabled(CommandButton::Forward, false);
+        window_.SetButtonEnabled(CommandButton::EndTest, false);
+        return;
+    }
+    window_.SetButtonEnabled(CommandButton::Open, false);
+    window_.SetButtonEnabled(CommandButton::EndTest,
+                             !(bank_.StrictMode && bank_.TimeLimitMinutes > 0));
+    window_.SetButtonEnabled(CommandButton::Back, state_.CurrentIndex > 0);
+    window_.SetButtonEnabled(CommandButton::Forward, state_.CurrentIndex < state_.AttemptSize - 1);
+}
+
+void AttemptController::CloseResults() {
+    ClearBank(bank_);
+    window_.SetButtonEnabled(CommandButton::Open, true);
+    window_.SetPanelVisible(Panel::Results, false);
+}
+
+void AttemptController::OnCloseRequested(bool* cancel) {
+    *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
+}
+
+}  // namespace zachet

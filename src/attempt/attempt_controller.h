@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "attempt/attempt_state.h"
+#include "attempt/clock.h"
+#include "attempt/random.h"
+#include "bank/test_bank.h"
+
+namespace zachet {
+
+class MainWindow;
+class UserDialogs;
+
+// Runs everything the student does in the window: opening a test, the start with its
+// checks, moving between questions, the countdown, the end and the results.
+class AttemptController final : public QObject {
+    Q_OBJECT
+
+  public:
+    AttemptController(MainWindow& window, TestBank& bank, UserDialogs& dialogs,
+                      RandomSource& random, const Clock& clock, QObject* parent = nullptr);
+
+    // Opens a test as if it had been chosen in the open dialog; on failure, returns
+    // what the checker would say of the file.
+    std::optional<std::string> OpenTestFile(const QString& path);
+
+    const AttemptState& State() const { return state_; }
+
+  private:
+    void OnLoad();
+    void OpenTest();
+    void OnStartRequest();
+    void StartTest();
+    void GoToQuestion(Int16 index);
+    void OnEndRequest();
+    void OnTick();
+    void FinishTest();
+    void UpdateButtons();
+    void CloseResults();
+    void OnCloseRequested(bool* cancel);
+    // A failed open leaves no test behind: no summary of another test, no half bank.
+    void AbandonOpen();
+
+    MainWindow& window_;
+    TestBank& bank_;
+    UserDialogs& dialogs_;
+    RandomSource& random_;
+    const Clock& clock_;
+    AttemptState state_;
+    Clock::TimePoint startedAt_{};
+};
+
+}  // namespace zachet

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace zachet {
+
+// One answer place of the question panel: an option button or a check box whose text,
+// shown as plain text, wraps onto a second line and is cut with "…" beyond that
+// (the full text is then the tooltip). The whole slot is clickable.
+class AnswerSlot final : public QAbstractButton {
+    Q_OBJECT
+
+  public:
+    enum class Kind { Option, Check };
+
+    AnswerSlot(Kind kind, QWidget* parent = nullptr);
+
+    // Not QAbstractButton::setText, which would take "&" as a shortcut marker.
+    void SetAnswerText(const QString& text);
+    QString AnswerText() const { return text_; }
+    // The text as it fits, line by line; for tests and the tooltip.
+    QStringList ShownLines() const;
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QRect IndicatorRect() const;
+    QRect TextRect() const;
+    void Relayout();
+
+    Kind kind_;
+    QString text_;
+    QStringList lines_;
+};
+
+}  // namespace zachet

@@ -1,0 +1,504 @@
+#include "ui/main_window.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <cmath>
+
+#include "ui/answer_slot.h"
+#include "ui/user_dialogs.h"
+
+namespace zachet {
+
+namespace {
+
+// The layout is drawn in twips; 15 twips are one pixel at 96 dpi, and Qt's
+// high-DPI scaling takes device-independent pixels on from there.
+int Px(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+QRect Twips(int left, int top, int width, int height) {
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// The faces the layout was made for, then the nearest sans-serif faces with Cyrillic,
+// those of the closest widths first.
+QFont UiFont(double points, bool bold, const QString& face = "MS Sans Serif") {
+    QFont font;
+    font.setFamilies({face, "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                      "DejaVu Sans", "Noto Sans"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+const QFont& Regular() {
+    static const QFont font = UiFont(9.75, false);
+    return font;
+}
+
+const QFont& Bold() {
+    static const QFont font = UiFont(9.75, true);
+    return font;
+}
+
+void MakeWhite(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, const QRect& rect, const QFont& font) {
+    widget->setObjectName(name);
+    widget->setGeometry(rect);
+    widget->setFont(font);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, const QString& text,
+                  const QFont& font, Qt::Alignment alignment) {
+    auto* label = Place(new QLabel(text, parent), name, rect, font);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setAccessibleName(text.trimmed());
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& rect, const QString& text,
+                        const QFont& font) {
+    auto* button = Place(new QPushButton(text, parent), name, rect, font);
+    button->setAutoDefault(false);
+    button->setAccessibleName(text);
+    return button;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& rect,
+                       const QString& accessibleName) {
+    auto* box = Place(new QLineEdit(parent), name, rect, Regular());
+    box->setAccessibleName(accessibleName);
+    return box;
+}
+
+QWidget* MakePanel(QWidget* box, const char* name) {
+    auto* panel = new QWidget(box);
+    panel->setObjectName(name);
+    // Panels fill the inner area of the box, inside its two-pixel border.
+    panel->setGeometry(box->contentsRect().left(), box->contentsRect().top(), Px(9015), Px(5055));
+    MakeWhite(panel);
+    panel->hide();
+    return panel;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& rect, const QString& title) {
+    auto* group = Place(new QGroupBox(title, parent), name, rect, Regular());
+    MakeWhite(group);
+    group->setAccessibleName(title.trimmed());
+    return group;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      dialogs_(dialogs) {
+    setObjectName("frmTest");
+    setWindowTitle("Тест");
+    setFixedSize(Px(9075), Px(6375));
+
+    btnOpen_ = MakeButton(this, "btnOpen", Twips(60, 60, 1695, 495), "Открыть тест", Bold());
+    lblTime_ = MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), "Время:", UiFont(12, true),
+                         Qt::AlignLeft);
+    lblTime_->hide();
+
+    auto* box = new QFrame(this);
+    box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // two pixels on each side
+    box->setLineWidth(2);
+    Place(box, "box", Twips(0, 600, 9075, 5115), Regular());
+    MakeWhite(box);
+    box_ = box;
+
+    btnBack_ = MakeButton(this, "btnBack", Twips(60, 5820, 1635, 495), "Назад", Bold());
+    btnEndTest_ = MakeButton(this, "btnEndTest", Twips(2820, 5820, 3555, 495),
+                             "Закончить тестирование", Bold());
+    btnForward_ = MakeButton(this, "btnForward", Twips(7380, 5820, 1635, 495), "Вперед", Bold());
+    for (QPushButton* b : {btnBack_, btnEndTest_, btnForward_}) {
+        b->setEnabled(false);
+    }
+
+    tmrMain_ = new QTimer(this);
+    tmrMain_->setObjectName("tmrMain");
+    tmrMain_->setInterval(1000);
+    // The default coarse timer may fire a little early.
+    tmrMain_->setTimerType(Qt::PreciseTimer);
+
+    BuildInfoPanel();
+    BuildQuestionPanel();
+    BuildResultsPanel();
+    SetTabOrder();
+
+    connect(btnOpen_, &QPushButton::clicked, this, &MainWindow::openClicked);
+    connect(btnStartTest_, &QPushButton::clicked, this, &MainWindow::startClicked);
+    connect(btnBack_, &QPushButton::clicked, this, &MainWindow::backClicked);
+    connect(btnForward_, &QPushButton::clicked, this, &MainWindow::forwardClicked);
+    connect(btnEndTest_, &QPushButton::clicked, this, &MainWindow::endClicked);
+    connect(btnCloseTest_, &QPushButton::clicked, this, &MainWindow::closeTestClicked);
+    connect(tmrMain_, &QTimer::timeout, this, &MainWindow::timerTicked);
+    for (int i = 0; i < kAnswerSlots; ++i) {
+        connect(radAns_[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this,
+                [this, i] { emit optionClicked(i); });
+        AnswerSlot* check = chkAns_[static_cast<std::size_t>(i)];
+        connect(check, &QAbstractButton::clicked, this,
+                [this, i, check] { emit checkClicked(i, check->isChecked()); });
+    }
+    btnOpen_->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildInfoPanel() {
+    frmInfo_ = MakePanel(box_, "frmInfo");
+    lblTestName_ = MakeLabel(frmInfo_, "lblTestName", Twips(0, 180, 9015, 555), "Название теста",
+                             UiFont(18, true), Qt::AlignHCenter);
+    lblCatCount_ = MakeLabel(frmInfo_, "lblCatCount", Twips(1980, 960, 5115, 255), "Категорий - 2",
+                             Regular(), Qt::AlignHCenter);
+    lblAskCount_ = MakeLabel(frmInfo_, "lblAskCount", Twips(1980, 1320, 5115, 255),
+                             "Всего вопросов - 10", Regular(), Qt::AlignHCenter);
+    lblAskInTest_ = MakeLabel(frmInfo_, "lblAskInTest", Twips(1980, 1680, 5115, 255),
+                              "Будет задано вопросов - 5", Regular(), Qt::AlignHCenter);
+    lblTestTime_ = MakeLabel(frmInfo_, "lblTestTime", Twips(1980, 2040, 5115, 255),
+                             "Время на тест - 15 минут", Regular(), Qt::AlignHCenter);
+
+    QGroupBox* student = MakeGroup(frmInfo_, "frmStudInfo", Twips(2460, 2580, 4215, 1695),
+                                   " Информация о тестируемом ");
+    MakeLabel(student, "Label7", Twips(120, 420, 555, 255), " Имя:", Regular(), Qt::AlignLeft);
+    tbxName_ = MakeTextBox(student, "tbxName", Twips(1080, 360, 2955, 330), "Имя");
+    MakeLabel(student, "Label2", Twips(120, 840, 915, 255), "Фамилия:", Regular(), Qt::AlignLeft);
+    tbxLastName_ = MakeTextBox(student, "tbxLastName", Twips(1080, 780, 2955, 330), "Фамилия");
+    MakeLabel(student, "Label8", Twips(120, 1260, 855, 255), "Группа:", Regular(), Qt::AlignLeft);
+    tbxGroup_ = MakeTextBox(student, "tbxGroup", Twips(1080, 1200, 2955, 330), "Группа");
+
+    btnStartTest_ = MakeButton(frmInfo_, "btnStartTest", Twips(2820, 4500, 3495, 375),
+                               "Начать тестирование", Bold());
+    QPalette face = btnStartTest_->palette();
+    face.setColor(QPalette::Button, Qt::white);
+    btnStartTest_->setPalette(face);
+}
+
+void MainWindow::BuildQuestionPanel() {
+    frmQuestion_ = MakePanel(box_, "frmTest");
+    lblAskNumber_ = MakeLabel(frmQuestion_, "lblAskNumber", Twips(0, 0, 9015, 435), "Вопрос 1/20",
+                              UiFont(18, true), Qt::AlignHCenter);
+
+    // Wording longer than its rectangle scrolls inside it rather than being cut off.
+    auto* scroll = Place(new QScrollArea(frmQuestion_), "scrAskExpr", Twips(0, 540, 9015, 1335),
+                         UiFont(12, false));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    MakeWhite(scroll);
+    MakeWhite(scroll->viewport());
+    lblAskExpr_ = MakeLabel(nullptr, "lblAskExpr", {}, "Что такое вопрос?", UiFont(12, false),
+                            Qt::AlignHCenter);
+    MakeWhite(lblAskExpr_);
+    scroll->setWidget(lblAskExpr_);
+
+    frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
+                             "Варианты ответов [rad]");
+    frmAnsChk_ =
+        MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), "Варианты ответов");
+    radioGroup_ = new QButtonGroup(this);
+    radioGroup_->setExclusive(true);
+    for (int i = 0; i < kAnswerSlots; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const int top = 240 + 420 * i;
+        const QString caption = "Вариант " + QString::number(i + 1);
+        const QString accessible = "Вариант ответа " + QString::number(i + 1);
+
+        auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, frmAnsRadio_);
+        Place(radio, "", Twips(180, top, 8175, i == 2 ? 435 : 495), Regular());
+        radio->setObjectName("radAns" + QString::number(i));
+        radio->SetAnswerText(caption);
+        radio->setAccessibleName(accessible);
+        radioGroup_->addButton(radio, i);
+        radAns_[at] = radio;
+
+        auto* check = new AnswerSlot(AnswerSlot::Kind::Check, frmAnsChk_);
+        Place(check, "", Twips(180, top, i == 0 ? 8115 : 8235, 495), Regular());
+        check->setObjectName("chkAns" + QString::number(i));
+        check->SetAnswerText(caption);
+        check->setAccessibleName(accessible);
+        chkAns_[at] = check;
+    }
+}
+
+void MainWindow::BuildResultsPanel() {
+    frmResults_ = MakePanel(box_, "frmResults");
+    lblRate_ = MakeLabel(frmResults_, "lblRate", Twips(240, -120, 3735, 4935), "5",
+                         UiFont(240, true, "Microsoft Sans Serif"), Qt::AlignHCenter);
+    lblRate_->setWordWrap(false);
+    QPalette red = lblRate_->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblRate_->setPalette(red);
+    lblRate_->setAccessibleName("Оценка");
+
+    auto* line = new QWidget(frmResults_);
+    line->setObjectName("Line1");
+    line->setGeometry(Px(4440) - 1, Px(120), 2, Px(4920) - Px(120));
+    QPalette grey = line->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    line->setPalette(grey);
+    line->setAutoFillBackground(true);
+
+    MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), "Результаты тестирования", Bold(),
+              Qt::AlignHCenter);
+    lblResName_ = MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), "Имя",
+                            Regular(), Qt::AlignLeft);
+    lblResGroup_ = MakeLabel(frmResults_, "lblResGroup", Twips(4680, 1020, 4215, 255), "Группа",
+                             Regular(), Qt::AlignLeft);
+    lblRes_ = MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
+                        "Правильных ответов 0/100", Regular(), Qt::AlignLeft);
+    btnCloseTest_ =
+        MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315), "Закрыть", Regular());
+    QPalette face = btnCloseTest_->palette();
+    face.setColor(QPalette::Button, Qt::white);
+    btnCloseTest_->setPalette(face);
+}
+
+void MainWindow::SetTabOrder() {
+    std::vector<QWidget*> order = {btnOpen_, btnBack_, btnForward_, btnEndTest_};
+    order.insert(order.end(), chkAns_.begin(), chkAns_.end());
+    order.insert(order.end(), radAns_.begin(), radAns_.end());
+    order.insert(order.end(), {tbxName_, tbxGroup_, btnStartTest_, btnCloseTest_, tbxLastName_});
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+AnswerSlot* MainWindow::Slot(AnswerFrame frame, int slot) const {
+    if (slot < 0 || slot >= kAnswerSlots) {
+        return nullptr;
+    }
+    const auto at = static_cast<std::size_t>(slot);
+    return frame == AnswerFrame::Options ? radAns_[at] : chkAns_[at];
+}
+
+QWidget* MainWindow::PanelWidget(Panel panel) const {
+    switch (panel) {
+        case Panel::Info:
+            return frmInfo_;
+        case Panel::Question:
+            return frmQuestion_;
+        case Panel::Results:
+            return frmResults_;
+    }
+    return nullptr;
+}
+
+void MainWindow::SetPanelVisible(Panel panel, bool visible) {
+    PanelWidget(panel)->setVisible(visible);
+}
+
+bool MainWindow::IsPanelVisible(Panel panel) const {
+    return !PanelWidget(panel)->isHidden();
+}
+
+void MainWindow::SetFrameVisible(AnswerFrame frame, bool visible) {
+    (frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->setVisible(visible);
+}
+
+void MainWindow::SetSlotVisible(AnswerFrame frame, int slot, bool visible) {
+    if (AnswerSlot* s = Slot(frame, slot)) {
+        s->setVisible(visible);
+    }
+}
+
+void MainWindow::SetTimeLabelVisible(bool visible) {
+    lblTime_->setVisible(visible);
+}
+
+void MainWindow::SetButtonEnabled(CommandButton button, bool enabled) {
+    switch (button) {
+        case CommandButton::Open:
+            btnOpen_->setEnabled(enabled);
+            break;
+        case CommandButton::Back:
+            btnBack_->setEnabled(enabled);
+            break;
+        case CommandButton::Forward:
+            btnForward_->setEnabled(enabled);
+            break;
+        case CommandButton::EndTest:
+            btnEndTest_->setEnabled(enabled);
+            break;
+    }
+}
+
+void MainWindow::StartTimer() {
+    tmrMain_->start();
+}
+
+void MainWindow::StopTimer() {
+    tmrMain_->stop();
+}
+
+void MainWindow::SetLabelText(TextLabel label, const QString& text) {
+    QLabel* target = nullptr;
+    switch (label) {
+        case TextLabel::TestName:
+            target = lblTestName_;
+            break;
+        case TextLabel::CatCount:
+            target = lblCatCount_;
+            break;
+        case TextLabel::AskCount:
+            target = lblAskCount_;
+            break;
+        case TextLabel::AskInTest:
+            target = lblAskInTest_;
+            break;
+        case TextLabel::TestTime:
+            target = lblTestTime_;
+            break;
+        case TextLabel::AskNumber:
+            target = lblAskNumber_;
+            break;
+        case TextLabel::AskExpr:
+            target = lblAskExpr_;
+            break;
+        case TextLabel::Rate:
+            target = lblRate_;
+            break;
+        case TextLabel::ResName:
+            target = lblResName_;
+            break;
+        case TextLabel::ResGroup:
+            target = lblResGroup_;
+            break;
+        case TextLabel::Res:
+            target = lblRes_;
+            break;
+        case TextLabel::Time:
+            target = lblTime_;
+            break;
+    }
+    target->setText(text);
+    if (label != TextLabel::Rate) {
+        target->setAccessibleName(text);
+    }
+}
+
+void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
+    if (AnswerSlot* s = Slot(frame, slot)) {
+        s->SetAnswerText(text);
+    }
+}
+
+void MainWindow::SetSlotValue(AnswerFrame frame, int slot, bool value) {
+    AnswerSlot* s = Slot(frame, slot);
+    if (!s) {
+        return;
+    }
+    if (frame == AnswerFrame::Options && !value && s->isChecked()) {
+        // An exclusive group refuses to clear its last checked button.
+        radioGroup_->setExclusive(false);
+        s->setChecked(false);
+        radioGroup_->setExclusive(true);
+        return;
+    }
+    s->setChecked(value);
+}
+
+bool MainWindow::SlotValue(AnswerFrame frame, int slot) const {
+    const AnswerSlot* s = Slot(frame, slot);
+    return s && s->isChecked();
+}
+
+QString MainWindow::FirstName() const {
+    return tbxName_->text();
+}
+
+QString MainWindow::LastName() const {
+    return tbxLastName_->text();
+}
+
+QString MainWindow::GroupName() const {
+    return tbxGroup_->text();
+}
+
+void MainWindow::SetFirstName(const QString& text) {
+    tbxName_->setText(text);
+}
+
+void MainWindow::SetGroupName(const QString& text) {
+    tbxGroup_->setText(text);
+}
+
+void MainWindow::FocusFirstName() {
+    tbxName_->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QString> MainWindow::RunOpenDialog() {
+    return dialogs_.ChooseTestFile(this);
+}
+
+void MainWindow::setVisible(bool visible) {
+    if (visible && !loaded_) {
+        loaded_ = true;
+        emit loaded();
+    }
+    QWidget::setVisible(visible);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool cancel = false;
+    emit closeRequested(&cancel);
+    if (cancel) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // On the question panel: 1 to 6 choose an answer, Page Up and Page Down page.
+    if (!frmQuestion_->isHidden() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const int key = event->key();
+        if (key >= Qt::Key_1 && key < Qt::Key_1 + kAnswerSlots) {
+            const AnswerFrame frame =
+                frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
+            AnswerSlot* s = Slot(frame, key - Qt::Key_1);
+            if (!s->isHidden() &&
+                !(frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->isHidden()) {
+                s->setFocus(Qt::ShortcutFocusReason);
+                s->click();
+            }
+            return;
+        }
+        QPushButton* page = key == Qt::Key_PageUp     ? btnBack_
+                            : key == Qt::Key_PageDown ? btnForward_
+                                                      : nullptr;
+        if (page) {
+            if (page->isEnabled()) {
+                page->click();
+            }
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace zachet

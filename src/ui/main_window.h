@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QButtonGroup;
+
+namespace zachet {
+
+class AnswerSlot;
+class UserDialogs;
+
+enum class Panel { Info, Question, Results };
+enum class AnswerFrame { Options, Checks };
+enum class CommandButton { Open, Back, Forward, EndTest };
+enum class TextLabel {
+    TestName,
+    CatCount,
+    AskCount,
+    AskInTest,
+    TestTime,
+    AskNumber,
+    AskExpr,
+    Rate,
+    ResName,
+    ResGroup,
+    Res,
+    Time
+};
+
+inline constexpr int kAnswerSlots = 6;
+
+// The program's one window. Its layout is fixed; other code reaches the controls only
+// through the operations below, and hears of the user's actions through the signals.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void SetPanelVisible(Panel panel, bool visible);
+    bool IsPanelVisible(Panel panel) const;
+    void SetFrameVisible(AnswerFrame frame, bool visible);
+    void SetSlotVisible(AnswerFrame frame, int slot, bool visible);
+    void SetTimeLabelVisible(bool visible);
+
+    void SetButtonEnabled(CommandButton button, bool enabled);
+    void StartTimer();
+    void StopTimer();
+
+    // Texts are shown as they are: never as markup, "&" never a shortcut marker.
+    void SetLabelText(TextLabel label, const QString& text);
+    void SetSlotText(AnswerFrame frame, int slot, const QString& text);
+    void SetSlotValue(AnswerFrame frame, int slot, bool value);
+    bool SlotValue(AnswerFrame frame, int slot) const;
+
+    QString FirstName() const;
+    QString LastName() const;
+    QString GroupName() const;
+    void SetFirstName(const QString& text);
+    void SetGroupName(const QString& text);
+    void FocusFirstName();
+
+    std::optional<QString> RunOpenDialog();
+
+    void setVisible(bool visible) override;
+
+  signals:
+    // Once, before the window is first shown.
+    void loaded();
+    // Any request to close the window; a handler sets *cancel to keep it open.
+    void closeRequested(bool* cancel);
+    void openClicked();
+    void startClicked();
+    void backClicked();
+    void forwardClicked();
+    void endClicked();
+    void closeTestClicked();
+    void optionClicked(int slot);
+    void checkClicked(int slot, bool checked);
+    void timerTicked();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildInfoPanel();
+    void BuildQuestionPanel();
+    void BuildResultsPanel();
+    void SetTabOrder();
+    AnswerSlot* Slot(AnswerFrame frame, int slot) const;
+    QWidget* PanelWidget(Panel panel) const;
+
+    UserDialogs& dialogs_;
+    bool loaded_ = false;
+
+    QPushButton* btnOpen_ = nullptr;
+    QLabel* lblTime_ = nullptr;
+    QWidget* box_ = nullptr;
+    QPushButton* btnBack_ = nullptr;
+    QPushButton* btnEndTest_ = nullptr;
+    QPushButton* btnForward_ = nullptr;
+    QTimer* tmrMain_ = nullptr;
+
+    QWidget* frmInfo_ = nullptr;
+    QWidget* frmQuestion_ = nullptr;
+    QWidget* frmResults_ = nullptr;
+
+    QLabel* lblTestName_ = nullptr;
+    QLabel* lblCatCount_ = nullptr;
+    QLabel* lblAskCount_ = nullptr;
+    QLabel* lblAskInTest_ = nullptr;
+    QLabel* lblTestTime_ = nullptr;
+    QLineEdit* tbxName_ = nullptr;
+    QLineEdit* tbxLastName_ = nullptr;
+    QLineEdit* tbxGroup_ = nullptr;
+    QPushButton* btnStartTest_ = nullptr;
+
+    QLabel* lblAskNumber_ = nullptr;
+    QLabel* lblAskExpr_ = nullptr;
+    QGroupBox* frmAnsRadio_ = nullptr;
+    QGroupBox* frmAnsChk_ = nullptr;
+    QButtonGroup* radioGroup_ = nullptr;
+    std::array<AnswerSlot*, kAnswerSlots> radAns_{};
+    std::array<AnswerSlot*, kAnswerSlots> chkAns_{};
+
+    QLabel* lblRate_ = nullptr;
+    QLabel* lblResName_ = nullptr;
+    QLabel* lblResGroup_ = nullptr;
+    QLabel* lblRes_ = nullptr;
+    QPushButton* btnCloseTest_ = nullptr;
+};
+
+}  // namespace zachet

@@ -1,0 +1,52 @@
+#include "ui/user_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zachet {
+
+MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
+                                         MessageButtons buttons, MessageIcon icon) {
+    QMessageBox box(parent);
+    box.setWindowTitle("Тест");
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    switch (icon) {
+        case MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+    }
+    if (buttons == MessageButtons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText("ОК");
+        box.exec();
+        return MessageAnswer::Ok;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Russian even where Qt's translations are not installed.
+    box.button(QMessageBox::Yes)->setText("Да");
+    box.button(QMessageBox::No)->setText("Нет");
+    box.exec();
+    // Closing the box without a button counts as No: nothing is started or ended by it.
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? MessageAnswer::Yes
+                                                               : MessageAnswer::No;
+}
+
+std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent) {
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), "Тесты (*.tst)");
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace zachet

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace zachet {
+
+enum class MessageIcon { Information, Question, Warning };
+enum class MessageButtons { Ok, YesNo };  // Yes is the default of Yes and No
+enum class MessageAnswer { Ok, Yes, No };
+
+// The program's modal dialogs, behind one seam so that tests can answer them.
+class UserDialogs {
+  public:
+    virtual ~UserDialogs() = default;
+    // A message box titled "Тест".
+    virtual MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
+                                      MessageIcon icon) = 0;
+    // The open-file dialog for tests: the chosen file's full path, or nothing if cancelled.
+    virtual std::optional<QString> ChooseTestFile(QWidget* parent) = 0;
+};
+
+// The real dialogs of the toolkit.
+class QtUserDialogs final : public UserDialogs {
+  public:
+    MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
+                              MessageIcon icon) override;
+    std::optional<QString> ChooseTestFile(QWidget* parent) override;
+};
+
+}  // namespace zachet

@@ -1,0 +1,90 @@
+// Renders the window in each state to PNG files: screenshots OUTPUT_DIR TEST_FILE
+// Runs on any Qt platform, offscreen included; answers the dialogs itself.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTest>
+#include <iostream>
+
+#include "attempt/attempt_controller.h"
+#include "ui/main_window.h"
+#include "ui/user_dialogs.h"
+
+namespace {
+
+using namespace zachet;
+
+class ScriptDialogs final : public UserDialogs {
+  public:
+    MessageAnswer ShowMessage(QWidget*, const QString&, MessageButtons, MessageIcon) override {
+        return MessageAnswer::Yes;
+    }
+    std::optional<QString> ChooseTestFile(QWidget*) override { return path; }
+    QString path;
+};
+
+// Always the first question of each category, so that the pictures stay the same.
+class FirstRandom final : public RandomSource {
+  public:
+    void SeedRandom(double) override {}
+    double NextRandom() override {
+        next_ = next_ + 0.37 >= 1.0 ? next_ + 0.37 - 1.0 : next_ + 0.37;
+        return next_;
+    }
+
+  private:
+    double next_ = 0.0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    if (argc < 3) {
+        std::cerr << "usage: screenshots OUTPUT_DIR TEST_FILE\n";
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    TestBank bank;
+    ScriptDialogs dialogs;
+    dialogs.path = QString::fromLocal8Bit(argv[2]);
+    FirstRandom random;
+    SystemClock clock;
+    MainWindow window(dialogs);
+    AttemptController controller(window, bank, dialogs, random, clock);
+    window.show();
+    const auto shot = [&](const char* name) {
+        QApplication::processEvents();
+        window.grab().save(out.filePath(QString(name) + ".png"));
+    };
+    const auto click = [&](const char* name) {
+        QTest::mouseClick(window.findChild<QWidget*>(name), Qt::LeftButton);
+    };
+    shot("1-empty");
+    click("btnOpen");
+    // Typed as input, since QTest only types Latin keys.
+    window.findChild<QLineEdit*>("tbxName")->insert("Иван");
+    window.findChild<QLineEdit*>("tbxLastName")->insert("Иванов");
+    window.findChild<QLineEdit*>("tbxGroup")->insert("ИТ-11");
+    shot("2-test-info");
+    click("btnStartTest");
+    // Forward to the first question of each kind.
+    const auto forwardTo = [&](const char* frame) {
+        for (int i = 0; i < 20 && window.findChild<QWidget*>(frame)->isHidden(); ++i) {
+            click("btnForward");
+        }
+    };
+    forwardTo("frmAnsRadio");
+    click("radAns1");
+    shot("3-single-answer");
+    forwardTo("frmAnsChk");
+    click("chkAns0");
+    click("chkAns2");
+    shot("4-multiple-answer");
+    click("btnEndTest");
+    shot("5-results");
+    return 0;
+}
