@@ -1,0 +1,474 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "attempt/attempt_state.h"
+#include "bank/test_bank.h"
+#include "fakes.h"
+#include "ui/answer_slot.h"
+#include "ui/main_window.h"
+#include "ui/panel_content.h"
+
+using namespace zachet;
+using zachet::testing::FakeDialogs;
+
+namespace {
+
+Вопрос MakeQuestion(const std::string& text, std::vector<bool> correct) {
+    Вопрос q;
+    q.Text = text;
+    for (std::size_t k = 0; k < correct.size(); ++k) {
+        q.Answers.push_back("Ответ " + std::to_string(k + 1));
+    }
+    q.Correct = correct;
+    q.AnswerCount = static_cast<Int16>(correct.size());
+    return q;
+}
+
+AttemptState AttemptOf(std::vector<Вопрос> questions) {
+    AttemptState s;
+    for (const Вопрос& q : questions) {
+        s.Marks.emplace_back(std::max<std::size_t>(7, q.Answers.size()), false);
+    }
+    s.AttemptQuestions = std::move(questions);
+    s.AttemptSize = static_cast<Int16>(s.AttemptQuestions.size());
+    return s;
+}
+
+TestBank BankWithCounts(std::vector<std::pair<int, int>> storedAndAsked, int minutes) {
+    TestBank bank;
+    for (auto [stored, asked] : storedAndAsked) {
+        Категория c;
+        c.QuestionCount = Int16(stored);
+        c.AskCount = Int16(asked);
+        c.InUse = true;
+        bank.Categories.push_back(c);
+    }
+    bank.CategoryCount = Int16(bank.Categories.size());
+    bank.TimeLimitMinutes = Int16(minutes);
+    return bank;
+}
+
+}  // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+    FakeDialogs dialogs_;
+    std::unique_ptr<MainWindow> window_;
+
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        T* w = window_->findChild<T*>(name);
+        if (!w) {
+            qFatal("no control %s", name);
+        }
+        return w;
+    }
+    QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
+    AnswerSlot* Slot(const char* prefix, int i) const {
+        return Find<AnswerSlot>(qPrintable(prefix + QString::number(i)));
+    }
+    void ShowQuestionPanel(AttemptState& s, Int16 index = 0) {
+        window_->SetPanelVisible(Panel::Question, true);
+        s.CurrentIndex = index;
+        ShowQuestion(*window_, s);
+    }
+
+  private slots:
+    void init() {
+        window_ = std::make_unique<MainWindow>(dialogs_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void cleanup() { window_.reset(); }
+
+    void windowIsAFixedDialogTitledTest() {
+        QCOMPARE(window_->windowTitle(), QString("Тест"));
+        QCOMPARE(window_->size(), QSize(605, 425));
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+        const Qt::WindowFlags flags = window_->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window_->isWindow());
+    }
+
+    void controlsStandWhereTheLayoutPutsThem_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("btnOpen") << "btnOpen"
+                                 << "frmTest" << QRect(4, 4, 113, 33) << 9.75 << true;
+        QTest::newRow("lblTime") << "lblTime"
+                                 << "frmTest" << QRect(392, 8, 205, 21) << 12.0 << true;
+        QTest::newRow("box") << "box"
+                             << "frmTest" << QRect(0, 40, 605, 341) << 9.75 << false;
+        QTest::newRow("btnEndTest") << "btnEndTest"
+                                    << "frmTest" << QRect(188, 388, 237, 33) << 9.75 << true;
+        QTest::newRow("btnForward") << "btnForward"
+                                    << "frmTest" << QRect(492, 388, 109, 33) << 9.75 << true;
+        QTest::newRow("lblTestName") << "lblTestName"
+                                     << "frmInfo" << QRect(0, 12, 601, 37) << 18.0 << true;
+        QTest::newRow("lblAskInTest") << "lblAskInTest"
+                                      << "frmInfo" << QRect(132, 112, 341, 17) << 9.75 << false;
+        QTest::newRow("frmStudInfo") << "frmStudInfo"
+                                     << "frmInfo" << QRect(164, 172, 281, 113) << 9.75 << false;
+        QTest::newRow("tbxName") << "tbxName"
+                                 << "frmStudInfo" << QRect(72, 24, 197, 22) << 9.75 << false;
+        QTest::newRow("tbxGroup") << "tbxGroup"
+                                  << "frmStudInfo" << QRect(72, 80, 197, 22) << 9.75 << false;
+        QTest::newRow("btnStartTest") << "btnStartTest"
+                                      << "frmInfo" << QRect(188, 300, 233, 25) << 9.75 << true;
+        QTest::newRow("lblAskNumber") << "lblAskNumber"
+                                      << "frmTest" << QRect(0, 0, 601, 29) << 18.0 << true;
+        QTest::newRow("radAns0") << "radAns0"
+                                 << "frmAnsRadio" << QRect(12, 16, 545, 33) << 9.75 << false;
+        QTest::newRow("radAns2 is lower")
+            << "radAns2"
+            << "frmAnsRadio" << QRect(12, 72, 545, 29) << 9.75 << false;
+        QTest::newRow("radAns5") << "radAns5"
+                                 << "frmAnsRadio" << QRect(12, 156, 545, 33) << 9.75 << false;
+        QTest::newRow("chkAns0 is narrower")
+            << "chkAns0"
+            << "frmAnsChk" << QRect(12, 16, 541, 33) << 9.75 << false;
+        QTest::newRow("chkAns3") << "chkAns3"
+                                 << "frmAnsChk" << QRect(12, 100, 549, 33) << 9.75 << false;
+        QTest::newRow("lblRate") << "lblRate"
+                                 << "frmResults" << QRect(16, -8, 249, 329) << 240.0 << true;
+        QTest::newRow("lblRes") << "lblRes"
+                                << "frmResults" << QRect(312, 108, 281, 17) << 9.75 << false;
+        QTest::newRow("btnCloseTest") << "btnCloseTest"
+                                      << "frmResults" << QRect(464, 308, 125, 21) << 9.75 << false;
+    }
+    void controlsStandWhereTheLayoutPutsThem() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, rect);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        const QWidget* w = Find(qPrintable(name));
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(w->geometry(), rect);
+        QCOMPARE(w->font().pointSizeF(), points);
+        QCOMPARE(w->font().bold(), bold);
+    }
+
+    void startsWithOnlyTheOpenButton() {
+        for (const char* panel : {"frmInfo", "frmTest", "frmResults"}) {
+            QVERIFY2(Find(panel)->isHidden(), panel);
+        }
+        QVERIFY(Find("lblTime")->isHidden());
+        QVERIFY(Find("btnOpen")->isEnabled());
+        for (const char* button : {"btnBack", "btnForward", "btnEndTest"}) {
+            QVERIFY2(!Find(button)->isEnabled(), button);
+        }
+        const auto* timer = Find<QTimer>("tmrMain");
+        QVERIFY(!timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(Text("lblTime"), QString("Время:"));
+        QCOMPARE(Find<QGroupBox>("frmAnsRadio")->title(), QString("Варианты ответов [rad]"));
+        QCOMPARE(Find<QGroupBox>("frmAnsChk")->title(), QString("Варианты ответов"));
+        QCOMPARE(Find<QGroupBox>("frmStudInfo")->title(), QString(" Информация о тестируемом "));
+        const QPalette rate = Find("lblRate")->palette();
+        QCOMPARE(rate.color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(Find("box")->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void panelsShareOneRectangleAndFramesAnother() {
+        const QRect panel = Find("frmInfo")->geometry();
+        QCOMPARE(panel, QRect(2, 2, 601, 337));
+        QCOMPARE(Find("box")->contentsRect(), panel);
+        const QRect frame = Find("frmAnsRadio")->geometry();
+        QCOMPARE(frame, QRect(16, 136, 569, 193));
+        window_->SetPanelVisible(Panel::Results, true);
+        window_->SetPanelVisible(Panel::Question, true);
+        window_->SetFrameVisible(AnswerFrame::Checks, false);
+        window_->SetPanelVisible(Panel::Results, false);
+        for (const char* name : {"frmInfo", "frmTest", "frmResults"}) {
+            QCOMPARE(Find(name)->geometry(), panel);
+        }
+        QCOMPARE(Find("frmAnsChk")->geometry(), frame);
+        QCOMPARE(Find("frmAnsRadio")->geometry(), frame);
+    }
+
+    void tabGoesNameGroupStartThenLastName() {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        window_->SetPanelVisible(Panel::Info, true);
+        window_->FocusFirstName();
+        QCOMPARE(QApplication::focusWidget(), Find("tbxName"));
+        const std::vector<const char*> order = {"tbxGroup", "btnStartTest", "tbxLastName",
+                                                "btnOpen"};
+        for (const char* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+        }
+    }
+
+    void enterAndEscapeDoNothing() {
+        window_->SetPanelVisible(Panel::Info, true);
+        QSignalSpy started(window_.get(), &MainWindow::startClicked);
+        QSignalSpy closing(window_.get(), &MainWindow::closeRequested);
+        for (const char* box : {"tbxName", "tbxLastName", "tbxGroup"}) {
+            QTest::keyClick(Find(box), Qt::Key_Return);
+            QTest::keyClick(Find(box), Qt::Key_Enter);
+            QTest::keyClick(Find(box), Qt::Key_Escape);
+        }
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(closing.count(), 0);
+        QVERIFY(window_->isVisible());
+    }
+
+    void slotClicksCarryTheirIndex() {
+        window_->SetPanelVisible(Panel::Question, true);
+        QSignalSpy options(window_.get(), &MainWindow::optionClicked);
+        QSignalSpy checks(window_.get(), &MainWindow::checkClicked);
+        window_->SetFrameVisible(AnswerFrame::Checks, false);
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            QTest::mouseClick(Slot("radAns", i), Qt::LeftButton);
+            QCOMPARE(options.takeFirst().at(0).toInt(), i);
+            QVERIFY(window_->SlotValue(AnswerFrame::Options, i));
+        }
+        window_->SetFrameVisible(AnswerFrame::Options, false);
+        window_->SetFrameVisible(AnswerFrame::Checks, true);
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            // The right end of the slot is as clickable as its indicator.
+            AnswerSlot* s = Slot("chkAns", i);
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, 12));
+            const QList<QVariant> args = checks.takeFirst();
+            QCOMPARE(args.at(0).toInt(), i);
+            QCOMPARE(args.at(1).toBool(), true);
+        }
+        QTest::mouseClick(Slot("chkAns", 4), Qt::LeftButton);
+        QCOMPARE(checks.takeFirst().at(1).toBool(), false);
+        QCOMPARE(options.count(), 0);
+    }
+
+    void optionsCanAllBeClearedFromCode() {
+        window_->SetSlotValue(AnswerFrame::Options, 3, true);
+        window_->SetSlotValue(AnswerFrame::Options, 1, true);
+        QVERIFY(!window_->SlotValue(AnswerFrame::Options, 3));  // one group per frame
+        window_->SetSlotValue(AnswerFrame::Options, 1, false);
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            QVERIFY(!window_->SlotValue(AnswerFrame::Options, i));
+        }
+        window_->SetSlotValue(AnswerFrame::Options, 2, true);
+        window_->SetSlotValue(AnswerFrame::Options, 4, true);
+        QVERIFY(!window_->SlotValue(AnswerFrame::Options, 2));
+    }
+
+    void infoPanelOfTheAlgebraExample() {
+        TestBank bank = BankWithCounts({{20, 5}, {15, 3}, {5, 2}}, 20);
+        bank.TestName = "Основы алгебры";
+        AttemptState state;
+        state.IsLoaded = true;
+        window_->SetFirstName("Пётр");
+        window_->SetGroupName("ИТ-12");
+        Find<QLineEdit>("tbxLastName")->setText("Петров");
+        ShowTestInfo(*window_, bank, state);
+        QCOMPARE(Text("lblTestName"), QString("Основы алгебры"));
+        QCOMPARE(Text("lblCatCount"), QString("Категорий в тесте -  3"));
+        QCOMPARE(Text("lblAskCount"), QString("Всего вопросов -  40"));
+        QCOMPARE(Text("lblAskInTest"), QString("Вопросов в тесте -  10"));
+        QCOMPARE(Text("lblTestTime"), QString("Время на тест -  20"));
+        QCOMPARE(window_->FirstName(), QString());
+        QCOMPARE(window_->GroupName(), QString());
+        QCOMPARE(window_->LastName(), QString("Петров"));
+        QVERIFY(window_->IsPanelVisible(Panel::Info));
+    }
+
+    void infoPanelEdgeCases() {
+        TestBank bank = BankWithCounts({{2, -3}}, -4);
+        AttemptState state;
+        ShowTestInfo(*window_, bank, state);  // nothing loaded: nothing changes
+        QCOMPARE(Text("lblAskInTest"), QString("Будет задано вопросов - 5"));
+        QVERIFY(!window_->IsPanelVisible(Panel::Info));
+        state.IsLoaded = true;
+        ShowTestInfo(*window_, bank, state);
+        QCOMPARE(Text("lblAskInTest"), QString("Вопросов в тесте - -3"));
+        QCOMPARE(Text("lblTestTime"), QString("Время на тест - неограничено"));
+    }
+
+    void overflowStopsTheInfoPanelAtItsLabel() {
+        TestBank bank = BankWithCounts({{32767, 1}, {1, 1}}, 5);
+        bank.TestName = "Переполнение";
+        AttemptState state;
+        state.IsLoaded = true;
+        window_->SetFirstName("Иван");
+        QVERIFY_THROWS_EXCEPTION(OverflowError, ShowTestInfo(*window_, bank, state));
+        QCOMPARE(Text("lblTestName"), QString("Переполнение"));
+        QCOMPARE(Text("lblCatCount"), QString("Категорий в тесте -  2"));
+        QCOMPARE(Text("lblAskCount"), QString("Всего вопросов - 10"));  // as at rest
+        QCOMPARE(window_->FirstName(), QString("Иван"));
+        QVERIFY(!window_->IsPanelVisible(Panel::Info));
+    }
+
+    void resultsAndTimeTexts() {
+        AttemptState state = AttemptOf(std::vector<Вопрос>(10, MakeQuestion("в", {true})));
+        state.LastName = "Иванов";
+        state.FirstName = "Иван";
+        state.GroupName = "ИТ-11";
+        ShowResults(*window_, state, 4, 7);
+        QCOMPARE(Text("lblRate"), QString("4"));
+        QCOMPARE(Text("lblResName"), QString("Имя - Иванов Иван"));
+        QCOMPARE(Text("lblResGroup"), QString("Группа - ИТ-11"));
+        QCOMPARE(Text("lblRes"), QString("Правильных ответов -  7 /  10"));
+        state.GroupName.clear();
+        ShowResults(*window_, state, 0, 0);
+        QCOMPARE(Text("lblRate"), QString("0"));
+        QCOMPARE(Text("lblResGroup"), QString("Группа - "));
+        ShowTimeLeft(*window_, 20);
+        QCOMPARE(Text("lblTime"), QString("Время -  20 минут(ы)"));
+    }
+
+    void frameFollowsTheNumberOfCorrectAnswers_data() {
+        QTest::addColumn<QList<bool>>("correct");
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("one correct of three") << QList<bool>{false, true, false} << false << 3;
+        QTest::newRow("two correct") << QList<bool>{true, false, true, false} << true << 4;
+        QTest::newRow("none correct") << QList<bool>{false, false} << false << 2;
+        QTest::newRow("no answers") << QList<bool>{} << false << 0;
+        QTest::newRow("seven answers show six")
+            << QList<bool>{true, false, false, true, false, false, false} << true << 6;
+    }
+    void frameFollowsTheNumberOfCorrectAnswers() {
+        QFETCH(QList<bool>, correct);
+        QFETCH(bool, checks);
+        QFETCH(int, shown);
+        AttemptState s =
+            AttemptOf({MakeQuestion("Q", std::vector<bool>(correct.begin(), correct.end()))});
+        ShowQuestionPanel(s);
+        QCOMPARE(s.AttemptQuestions[0].SeveralCorrect, checks);
+        QCOMPARE(Find("frmAnsChk")->isHidden(), !checks);
+        QCOMPARE(Find("frmAnsRadio")->isHidden(), checks);
+        const char* prefix = checks ? "chkAns" : "radAns";
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            QCOMPARE(Slot(prefix, i)->isHidden(), i >= shown);
+            if (i < shown) {
+                QCOMPARE(Slot(prefix, i)->AnswerText(), "Ответ " + QString::number(i + 1));
+            }
+        }
+        QCOMPARE(Text("lblAskNumber"), QString("Вопрос  1"));
+    }
+
+    void marksComeBackWithTheQuestion() {
+        AttemptState s = AttemptOf({MakeQuestion("one", {false, true, false}),
+                                    MakeQuestion("two", {true, true, false}),
+                                    MakeQuestion("three", {true, false})});
+        s.Marks[0][2] = true;
+        s.Marks[1][0] = true;
+        s.Marks[1][2] = true;
+        ShowQuestionPanel(s, 0);
+        QVERIFY(window_->SlotValue(AnswerFrame::Options, 2));
+        ShowQuestionPanel(s, 1);
+        QVERIFY(window_->SlotValue(AnswerFrame::Checks, 0));
+        QVERIFY(!window_->SlotValue(AnswerFrame::Checks, 1));
+        QVERIFY(window_->SlotValue(AnswerFrame::Checks, 2));
+        ShowQuestionPanel(s, 2);  // never answered: every option clear
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            QVERIFY(!window_->SlotValue(AnswerFrame::Options, i));
+        }
+        QCOMPARE(Text("lblAskNumber"), QString("Вопрос  3"));
+        QCOMPARE(Text("lblAskExpr"), QString("three"));
+        ShowQuestionPanel(s, 3);  // outside the attempt: nothing changes
+        QCOMPARE(Text("lblAskExpr"), QString("three"));
+    }
+
+    void textsAreNeverMarkupOrShortcuts() {
+        Вопрос q = MakeQuestion("Что делает тег <b>?", {true, false});
+        q.Answers = {"R&D", "<i>курсив</i> &amp;"};
+        AttemptState s = AttemptOf({q});
+        ShowQuestionPanel(s);
+        const auto* wording = Find<QLabel>("lblAskExpr");
+        QCOMPARE(wording->text(), QString("Что делает тег <b>?"));
+        QCOMPARE(wording->textFormat(), Qt::PlainText);
+        QCOMPARE(Slot("radAns", 0)->AnswerText(), QString("R&D"));
+        QCOMPARE(Slot("radAns", 0)->ShownLines(), QStringList{"R&D"});
+        QVERIFY(Slot("radAns", 0)->shortcut().isEmpty());
+        QCOMPARE(Slot("radAns", 1)->ShownLines(), QStringList{"<i>курсив</i> &amp;"});
+        for (auto* label : window_->findChildren<QLabel*>()) {
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+        }
+        AttemptState names = AttemptOf({q});
+        names.LastName = "<b>Smith</b> & Co";
+        ShowResults(*window_, names, 1, 1);
+        QCOMPARE(Text("lblResName"), QString("Имя - <b>Smith</b> & Co "));
+    }
+
+    void longAnswersWrapThenGetCut() {
+        AnswerSlot* slot = Slot("radAns", 0);
+        const QString two =
+            "Очень длинный ответ, который не помещается в одну строку слота и "
+            "поэтому переносится на вторую строку того же слота";
+        window_->SetSlotText(AnswerFrame::Options, 0, two);
+        QCOMPARE(slot->ShownLines().size(), 2);
+        QCOMPARE(slot->ShownLines().join(' '), two);
+        QVERIFY(slot->toolTip().isEmpty());
+        const QString many = QString(two + " ").repeated(4) + "<конец>";
+        window_->SetSlotText(AnswerFrame::Options, 0, many);
+        QCOMPARE(slot->ShownLines().size(), 2);
+        QVERIFY(slot->ShownLines()[1].endsWith("…"));
+        QVERIFY(slot->toolTip().contains("&lt;конец&gt;"));  // the whole text, escaped
+        window_->SetSlotText(AnswerFrame::Options, 0, "Коротко");
+        QCOMPARE(slot->ShownLines(), QStringList{"Коротко"});
+        QVERIFY(slot->toolTip().isEmpty());
+    }
+
+    void longWordingScrollsInsteadOfBeingCut() {
+        AttemptState s = AttemptOf({MakeQuestion(
+            QString("Очень длинная формулировка вопроса. ").repeated(40).toStdString(), {true})});
+        ShowQuestionPanel(s);
+        QCoreApplication::processEvents();
+        const auto* wording = Find<QLabel>("lblAskExpr");
+        const QWidget* area = wording->parentWidget()->parentWidget();  // the scroll area
+        QCOMPARE(area->geometry(), QRect(0, 36, 601, 89));
+        QVERIFY(wording->height() > area->height());
+    }
+
+    void everyControlHasAnAccessibleName() {
+        for (const char* name : {"btnOpen", "btnStartTest", "tbxName", "tbxLastName", "tbxGroup",
+                                 "btnBack", "btnForward", "btnEndTest", "btnCloseTest"}) {
+            QVERIFY2(!Find(name)->accessibleName().isEmpty(), name);
+        }
+        QCOMPARE(Slot("radAns", 3)->accessibleName(), QString("Вариант ответа 4"));
+        QCOMPARE(Slot("chkAns", 0)->accessibleName(), QString("Вариант ответа 1"));
+    }
+
+    void digitAndPageKeysOnTheQuestionPanel() {
+        AttemptState s = AttemptOf({MakeQuestion("Q", {false, true, false})});
+        ShowQuestionPanel(s);
+        window_->SetButtonEnabled(CommandButton::Forward, true);
+        QSignalSpy options(window_.get(), &MainWindow::optionClicked);
+        QSignalSpy forward(window_.get(), &MainWindow::forwardClicked);
+        QSignalSpy back(window_.get(), &MainWindow::backClicked);
+        QTest::keyClick(Find("btnForward"), Qt::Key_3);
+        QCOMPARE(options.count(), 1);
+        QCOMPARE(options.takeFirst().at(0).toInt(), 2);
+        QVERIFY(window_->SlotValue(AnswerFrame::Options, 2));
+        QTest::keyClick(Find("btnForward"), Qt::Key_5);  // slot 5 is hidden
+        QCOMPARE(options.count(), 0);
+        QTest::keyClick(Slot("radAns", 2), Qt::Key_PageDown);
+        QTest::keyClick(Slot("radAns", 2), Qt::Key_PageUp);  // Back is disabled
+        QCOMPARE(forward.count(), 1);
+        QCOMPARE(back.count(), 0);
+
+        window_->SetPanelVisible(Panel::Question, false);
+        window_->SetPanelVisible(Panel::Info, true);
+        QTest::keyClicks(Find("tbxGroup"), "12");  // typing is unaffected
+        QCOMPARE(window_->GroupName(), QString("12"));
+        QCOMPARE(options.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
