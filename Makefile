@@ -1,5 +1,6 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 BUILD := build
 
 .PHONY: run test setup build bench screenshots clean

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 large=build/large.tst
-[ -f "$large" ] || ./build/bench/make_large_test "$large" 20
+[ -f "$large" ] || ./build/bin/make_large_test "$large" 20
 ls -l "$large"
-./build/bench/load_peak_memory "$large"
-ZACHET_LARGE_TEST="$large" ./build/bench/bench_core "$@"
+./build/bin/load_peak_memory "$large"
+ZACHET_LARGE_TEST="$large" ./build/bin/bench_core "$@"

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p docs/screenshots
-QT_QPA_PLATFORM=offscreen ./build/src/ui/zachet-screenshots docs/screenshots examples/demo.tst
+QT_QPA_PLATFORM=offscreen ./build/bin/zachet-screenshots docs/screenshots examples/demo.tst
 ls docs/screenshots
