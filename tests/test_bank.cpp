@@ -23,6 +23,16 @@ TestBank MakeBank(std::vector<Категория> categories) {
     return bank;
 }
 
+// Category i stores stored[i] questions and asks asked[i]; all in use unless said.
+TestBank MakeBank(const QList<int>& stored, const QList<int>& asked,
+                  const QList<bool>& inUse = {}) {
+    std::vector<Категория> cats;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i]), inUse.value(i, true)));
+    }
+    return MakeBank(std::move(cats));
+}
+
 }  // namespace
 
 class TestBankQueries : public QObject {
@@ -58,11 +68,7 @@ class TestBankQueries : public QObject {
         QFETCH(QList<bool>, inUse);
         QFETCH(int, all);
         QFETCH(int, planned);
-        std::vector<Категория> cats;
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i]), inUse[i]));
-        }
-        const TestBank bank = MakeBank(std::move(cats));
+        const TestBank bank = MakeBank(stored, asked, inUse);
         QCOMPARE(CountCategories(bank), Int16(stored.size()));
         QCOMPARE(int(CountAllQuestions(bank)), all);
         QCOMPARE(int(CountPlannedQuestions(bank)), planned);
@@ -85,11 +91,7 @@ class TestBankQueries : public QObject {
         QFETCH(QList<int>, asked);
         QFETCH(bool, allOverflows);
         QFETCH(bool, plannedOverflows);
-        std::vector<Категория> cats;
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i])));
-        }
-        const TestBank bank = MakeBank(std::move(cats));
+        const TestBank bank = MakeBank(stored, asked);
         bool threw = false;
         try {
             CountAllQuestions(bank);

@@ -112,6 +112,7 @@ class TestController : public QObject {
         QCOMPARE(s.window.FirstName(), QString());
         QCOMPARE(s.window.GroupName(), QString());
         QCOMPARE(s.window.LastName(), QString("Иванов"));
+        QCOMPARE(s.window.focusWidget(), s.Find("tbxName"));
 
         // 3. Start.
         s.TypeNames("Иван", "Иванов", "ИТ-11");

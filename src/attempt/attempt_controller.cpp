@@ -80,6 +80,7 @@ std::optional<std::string> AttemptController::OpenTestFile(const QString& path) 
         state_.IsLoaded = true;
         state_.InProgress = false;
         ShowTestInfo(window_, bank_, state_);
+        window_.FocusFirstName();  // the next thing a student does is type the name
         return std::nullopt;
     } catch (const LoadError& e) {
         AbandonOpen();
