@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -442,6 +443,10 @@ class TestWindow : public QObject {
         }
         QCOMPARE(Slot("radAns", 3)->accessibleName(), QString("Вариант ответа 4"));
         QCOMPARE(Slot("chkAns", 0)->accessibleName(), QString("Вариант ответа 1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Slot("radAns", 3))->role(),
+                 QAccessible::RadioButton);
+        QCOMPARE(QAccessible::queryAccessibleInterface(Slot("chkAns", 0))->role(),
+                 QAccessible::CheckBox);
     }
 
     void digitAndPageKeysOnTheQuestionPanel() {

@@ -29,6 +29,9 @@ QString PlainTooltip(const QString& text) {
 
 AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setCheckable(true);
+    // Exclusivity comes from the frame's button group; this tells screen readers and
+    // the arrow keys that the slot is an option button.
+    setAutoExclusive(kind == Kind::Option);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     // Transparent: slots overlap a little, and a later slot must not hide the second
