@@ -73,9 +73,6 @@ void Loader::ReadCategory(Int16 c) {
     FieldWhere where{"название категории", c};
     cat.Name = reader_.ReadText(where);
     SourceMap::Category* mapped = map_ ? &map_->categories[static_cast<std::size_t>(c)] : nullptr;
-    if (mapped) {
-        mapped->name = Pos();
-    }
     where.field = "признак «категория используется»";
     cat.InUse = reader_.ReadBool(where);
     if (mapped) {
@@ -131,16 +128,10 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     const auto n = static_cast<std::size_t>(question.AnswerCount);
     question.Answers.assign(n, std::string{});
     question.Correct.assign(n, false);
-    if (mapped) {
-        mapped->answers.assign(n, {});
-    }
     for (std::size_t k = 0; k < n; ++k) {
         where.answer = static_cast<int>(k);
         where.field = "текст ответа";
         question.Answers[k] = reader_.ReadText(where);
-        if (mapped) {
-            mapped->answers[k] = Pos();
-        }
         where.field = "признак правильного ответа";
         question.Correct[k] = reader_.ReadBool(where);
     }

@@ -15,10 +15,8 @@ struct SourceMap {
     struct Question {
         SourcePos text;
         SourcePos answerCount;
-        std::vector<SourcePos> answers;
     };
     struct Category {
-        SourcePos name;
         SourcePos inUse;
         SourcePos askCount;
         SourcePos questionCount;
