@@ -320,6 +320,7 @@ class TestWindow : public QObject {
         state.GroupName = "ИТ-11";
         ShowResults(*window_, state, 4, 7);
         QCOMPARE(Text("lblRate"), QString("4"));
+        QCOMPARE(Find("lblRate")->accessibleName(), QString("Оценка 4"));
         QCOMPARE(Text("lblResName"), QString("Имя - Иванов Иван"));
         QCOMPARE(Text("lblResGroup"), QString("Группа - ИТ-11"));
         QCOMPARE(Text("lblRes"), QString("Правильных ответов -  7 /  10"));

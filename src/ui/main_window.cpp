@@ -395,9 +395,8 @@ void MainWindow::SetLabelText(TextLabel label, const QString& text) {
             break;
     }
     target->setText(text);
-    if (label != TextLabel::Rate) {
-        target->setAccessibleName(text);
-    }
+    // A lone digit means little to a screen reader.
+    target->setAccessibleName(label == TextLabel::Rate ? "Оценка " + text : text);
 }
 
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
