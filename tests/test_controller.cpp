@@ -183,6 +183,14 @@ class TestController : public QObject {
         QVERIFY(!s.Visible("frmInfo") && !s.Visible("frmTest") && !s.Visible("frmResults"));
         QCOMPARE(s.window.FirstName(), QString("Иван"));
 
+        // A second test: the last name typed before stays, the others are emptied.
+        s.Open(ExamplePath("demo.tst"));
+        QCOMPARE(s.Text("lblTestName"), QString("Основы информатики"));
+        QCOMPARE(s.window.LastName(), QString("Иванов"));
+        QCOMPARE(s.window.FirstName(), QString());
+        QCOMPARE(s.window.GroupName(), QString());
+        QCOMPARE(s.Buttons(), QString("1000"));
+
         // 9. Close the window.
         QVERIFY(s.CloseWindow());
     }
