@@ -20,10 +20,7 @@ std::size_t PickIndex(double r, Int16 count) {
 }  // namespace
 
 void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& random) {
-    const std::size_t categories =
-        bank.CategoryCount > 0
-            ? std::min(static_cast<std::size_t>(bank.CategoryCount), bank.Categories.size())
-            : 0;
+    const std::size_t categories = CategoriesHeld(bank);
     long total = 0;
     for (std::size_t c = 0; c < categories; ++c) {
         if (TakesPart(bank.Categories[c])) {

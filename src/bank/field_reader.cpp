@@ -301,6 +301,7 @@ std::string FieldReader::ReadQuotedText(const FieldWhere& where) {
 
 Int16 FieldReader::ReadInt16(const FieldWhere& where) {
     constexpr const char* kExpected = "ожидалось целое число";
+    constexpr const char* kOutOfRange = "ожидалось целое число от -32768 до 32767";
     if (!BeginField()) {
         FailEnd(kExpected, where);
     }
@@ -320,14 +321,14 @@ Int16 FieldReader::ReadInt16(const FieldWhere& where) {
         }
         value = value * 10 + (raw[i] - '0');
         if (value > kInt16Max + 1) {
-            FailFound("ожидалось целое число от -32768 до 32767", raw, where);
+            FailFound(kOutOfRange, raw, where);
         }
     }
     if (negative) {
         value = -value;
     }
     if (value > kInt16Max) {
-        FailFound("ожидалось целое число от -32768 до 32767", raw, where);
+        FailFound(kOutOfRange, raw, where);
     }
     EndField();
     return static_cast<Int16>(value);

@@ -14,20 +14,19 @@ Int16 CountCategories(const TestBank& bank) {
     return bank.CategoryCount;
 }
 
-namespace {
-
-// Categories that a partly loaded bank holds records for; a negative count holds none.
-std::size_t CountedCategories(const TestBank& bank) {
+std::size_t CategoriesHeld(const TestBank& bank) {
     if (bank.CategoryCount <= 0) {
         return 0;
     }
     return std::min(static_cast<std::size_t>(bank.CategoryCount), bank.Categories.size());
 }
 
+namespace {
+
 template <typename Field>
 Int16 SumOverCategories(const TestBank& bank, Field field) {
     Int16 total = 0;
-    const std::size_t n = CountedCategories(bank);
+    const std::size_t n = CategoriesHeld(bank);
     for (std::size_t c = 0; c < n; ++c) {
         total = Add16(total, bank.Categories[c].*field);
     }

@@ -46,6 +46,9 @@ struct TestBank {
 void ClearBank(TestBank& bank);
 
 Int16 CountCategories(const TestBank& bank);
+// How many categories the bank holds records for: CategoryCount, but none when a
+// failed load left it negative or ahead of the list.
+std::size_t CategoriesHeld(const TestBank& bank);
 // Both sums throw OverflowError when they leave the 16-bit range.
 Int16 CountAllQuestions(const TestBank& bank);
 // Counts every category, in use or not, with the sign of its AskCount.

@@ -49,10 +49,6 @@ QStringList AnswerSlot::ShownLines() const {
     return lines_;
 }
 
-QSize AnswerSlot::sizeHint() const {
-    return {200, 2 * fontMetrics().height() + 4};
-}
-
 QRect AnswerSlot::IndicatorRect() const {
     const int w = style()->pixelMetric(
         kind_ == Kind::Option ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,

@@ -21,8 +21,6 @@ class AnswerSlot final : public QAbstractButton {
     // The text as it fits, line by line; for tests and the tooltip.
     QStringList ShownLines() const;
 
-    QSize sizeHint() const override;
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

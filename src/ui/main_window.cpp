@@ -480,8 +480,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             const AnswerFrame frame =
                 frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
             AnswerSlot* s = Slot(frame, key - Qt::Key_1);
-            if (!s->isHidden() &&
-                !(frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->isHidden()) {
+            if (s->isVisibleTo(frmQuestion_)) {  // the slot and its frame are shown
                 s->setFocus(Qt::ShortcutFocusReason);
                 s->click();
             }
