@@ -8,30 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "bank/text_decode.h"
+
 namespace {
 
-// Russian letters only: А..я map to 0xC0..0xFF, Ё and ё to 0xA8 and 0xB8.
-std::string ToCp1251(const std::string& utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        const unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-        i += 2;
-        if (cp == 0x401) {
-            out += '\xA8';
-        } else if (cp == 0x451) {
-            out += '\xB8';
-        } else {
-            out += static_cast<char>(0xC0 + (cp - 0x410));
-        }
-    }
-    return out;
-}
+using zachet::EncodeCp1251;
 
 const std::vector<std::string> kWords = [] {
     std::vector<std::string> words;
@@ -40,7 +21,7 @@ const std::vector<std::string> kWords = [] {
           "число",     "строка",   "условие",  "цикл",       "память",     "процессор", "файл",
           "сеть",      "адрес",    "ответ",    "правильный", "ёмкость",    "данные",    "программа",
           "результат", "таблица",  "поиск",    "сортировка"}) {
-        words.push_back(ToCp1251(w));
+        words.push_back(EncodeCp1251(w));
     }
     return words;
 }();
@@ -74,14 +55,15 @@ int main(int argc, char** argv) {
 
     std::mt19937 rng(20261221);
     std::ofstream out(argv[1], std::ios::binary);
-    out << '"' << ToCp1251("Большой тест") << "\"\r\n30\r\n#FALSE#\r\n5,10,15,20,25\r\n#FALSE#\r\n"
+    out << '"' << EncodeCp1251("Большой тест")
+        << "\"\r\n30\r\n#FALSE#\r\n5,10,15,20,25\r\n#FALSE#\r\n"
         << "\"\"\r\n"
         << kCategories << "\r\n";
     int left = kQuestions;
     for (int c = 0; c < kCategories; ++c) {
         const int count = c == kCategories - 1 ? left : kQuestions / kCategories;
         left -= count;
-        out << '"' << ToCp1251("Категория ") << c + 1 << "\",#TRUE#,5," << count << "\r\n";
+        out << '"' << EncodeCp1251("Категория ") << c + 1 << "\",#TRUE#,5," << count << "\r\n";
         for (int q = 0; q < count; ++q) {
             out << '"' << Phrase(rng, questionLength) << "?\"," << kAnswers << "\r\n";
             const int correct = static_cast<int>(rng() % kAnswers);

@@ -12,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     zachet::TestBank bank;
-    zachet::SourceMap map;
     try {
-        zachet::LoadTestStream(bank, in, &map);
+        const zachet::SourceMap map = zachet::LoadTestStream(bank, in);
         zachet::CheckBank(bank, map);
         zachet::TestInfoTexts(bank);
     } catch (const zachet::LoadError&) {

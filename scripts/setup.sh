@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make
+    cmake g++ make clang
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
     nlohmann-json3-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation

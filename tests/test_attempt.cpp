@@ -4,60 +4,17 @@
 #include <set>
 
 #include "attempt/attempt_text.h"
+#include "attempt/clock.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
+#include "bank_builder.h"
+#include "scripted_random.h"
 
 using namespace zachet;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
-
-// Plays back the values given, then fails the test if asked for more.
-class ScriptedRandom final : public RandomSource {
-  public:
-    explicit ScriptedRandom(std::deque<double> values) : values_(std::move(values)) {}
-    void SeedRandom(double) override {}
-    double NextRandom() override {
-        ++calls;
-        if (values_.empty()) {
-            throw std::logic_error("script exhausted");
-        }
-        const double r = values_.front();
-        values_.pop_front();
-        return r;
-    }
-    int calls = 0;
-
-  private:
-    std::deque<double> values_;
-};
-
-// A category whose question i reads "<prefix><i>", with answers given by correct flags.
-Категория MakeCategory(const std::string& prefix, int stored, int ask, bool inUse = true,
-                       std::vector<bool> correct = {true, false, false}) {
-    Категория c;
-    c.Name = prefix;
-    c.InUse = inUse;
-    c.AskCount = Int16(ask);
-    c.QuestionCount = Int16(stored);
-    for (int i = 0; i < stored; ++i) {
-        Вопрос q;
-        q.Text = prefix + std::to_string(i);
-        for (std::size_t k = 0; k < correct.size(); ++k) {
-            q.Answers.push_back(q.Text + "/" + std::to_string(k));
-        }
-        q.Correct = correct;
-        q.AnswerCount = Int16(correct.size());
-        c.Questions.push_back(q);
-    }
-    return c;
-}
-
-TestBank MakeBank(std::vector<Категория> cats) {
-    TestBank bank;
-    bank.CategoryCount = Int16(cats.size());
-    bank.Categories = std::move(cats);
-    return bank;
-}
 
 std::vector<std::string> Texts(const AttemptState& s) {
     std::vector<std::string> out;
@@ -69,9 +26,9 @@ std::vector<std::string> Texts(const AttemptState& s) {
 
 // An attempt of one question with the given correct flags.
 AttemptState OneQuestion(std::vector<bool> correct) {
-    TestBank bank = MakeBank({MakeCategory("q", 1, 1, true, std::move(correct))});
+    TestBank bank = BankBuilder().Category("q", 1, 1, true, std::move(correct)).Build();
     AttemptState s;
-    ScriptedRandom r({0.0});
+    ScriptedRandom r({0.0}, ScriptedRandom::AfterScript::Throw);
     BuildQuestionList(s, bank, r);
     return s;
 }
@@ -94,9 +51,9 @@ class TestAttempt : public QObject {
     }
 
     void drawTakesCategoriesInOrderWithoutRepeats() {
-        const TestBank bank = MakeBank({MakeCategory("a", 5, 2), MakeCategory("b", 3, 3)});
+        const TestBank bank = BankBuilder().Category("a", 5, 2).Category("b", 3, 3).Build();
         // 0.0 twice maps to a0 again: one redraw. Then b2, b0, b1.
-        ScriptedRandom r({0.0, 0.0, 0.5, 0.9, 0.1, 0.4});
+        ScriptedRandom r({0.0, 0.0, 0.5, 0.9, 0.1, 0.4}, ScriptedRandom::AfterScript::Throw);
         AttemptState s;
         BuildQuestionList(s, bank, r);
         QCOMPARE(s.AttemptSize, Int16{5});
@@ -110,10 +67,11 @@ class TestAttempt : public QObject {
     }
 
     void redrawsUntilAnUntakenQuestionComesUp() {
-        const TestBank bank = MakeBank({MakeCategory("c", 3, 3)});
+        const TestBank bank = BankBuilder().Category("c", 3, 3).Build();
         // Values just below 1 must map to the last question, never past it.
         const double justBelowOne = std::nextafter(1.0, 0.0);
-        ScriptedRandom r({0.34, 0.34, 0.34, 0.6, 0.66, justBelowOne, 0.0, 0.9, 0.1, 0.5, 0.05});
+        ScriptedRandom r({0.34, 0.34, 0.34, 0.6, 0.66, justBelowOne, 0.0, 0.9, 0.1, 0.5, 0.05},
+                         ScriptedRandom::AfterScript::Throw);
         AttemptState s;
         BuildQuestionList(s, bank, r);
         QCOMPARE(Texts(s), (std::vector<std::string>{"c1", "c2", "c0"}));
@@ -131,8 +89,11 @@ class TestAttempt : public QObject {
     void categoriesThatAskNothingAddNothing() {
         QFETCH(bool, inUse);
         QFETCH(int, ask);
-        const TestBank bank = MakeBank(
-            {MakeCategory("x", 4, ask, inUse), MakeCategory("y", 2, 2), MakeCategory("z", 0, 0)});
+        const TestBank bank = BankBuilder()
+                                  .Category("x", 4, ask, inUse)
+                                  .Category("y", 2, 2)
+                                  .Category("z", 0, 0)
+                                  .Build();
         UniformRandom r;
         r.SeedRandom(1.0);
         AttemptState s;
@@ -154,16 +115,12 @@ class TestAttempt : public QObject {
     void emptyDraws() {
         QFETCH(int, categories);
         QFETCH(int, askEach);
-        std::vector<Категория> cats;
+        BankBuilder builder;
         for (int i = 0; i < categories; ++i) {
-            Категория c;
-            c.InUse = true;
-            c.AskCount = c.QuestionCount = Int16(askEach);
-            c.Questions.resize(std::size_t(askEach));
-            cats.push_back(std::move(c));
+            builder.Category("c", askEach, askEach, true, {});
         }
-        const TestBank bank = MakeBank(std::move(cats));
-        ScriptedRandom r({});  // nothing may be drawn
+        const TestBank bank = builder.Build();
+        ScriptedRandom r({}, ScriptedRandom::AfterScript::Throw);  // nothing may be drawn
         AttemptState s;
         s.AttemptQuestions.resize(3);
         s.Marks.resize(3);
@@ -175,7 +132,7 @@ class TestAttempt : public QObject {
     }
 
     void secondDrawStartsFresh() {
-        TestBank bank = MakeBank({MakeCategory("a", 4, 4)});
+        TestBank bank = BankBuilder().Category("a", 4, 4).Build();
         UniformRandom r;
         r.SeedRandom(42.5);
         AttemptState s;
@@ -189,9 +146,9 @@ class TestAttempt : public QObject {
     }
 
     void entriesAreCopiesOfTheBank() {
-        TestBank bank = MakeBank({MakeCategory("a", 1, 1)});
+        TestBank bank = BankBuilder().Category("a", 1, 1).Build();
         AttemptState s;
-        ScriptedRandom r({0.0});
+        ScriptedRandom r({0.0}, ScriptedRandom::AfterScript::Throw);
         BuildQuestionList(s, bank, r);
         s.AttemptQuestions[0].SeveralCorrect = true;
         s.AttemptQuestions[0].Answers[0] = "changed";
@@ -211,7 +168,7 @@ class TestAttempt : public QObject {
     void everyQuestionIsEquallyLikely() {
         QFETCH(int, stored);
         QFETCH(int, ask);
-        const TestBank bank = MakeBank({MakeCategory("q", stored, ask)});
+        const TestBank bank = BankBuilder().Category("q", stored, ask).Build();
         UniformRandom r;
         r.SeedRandom(12345.678);
         constexpr int kDraws = 20000;
@@ -231,32 +188,32 @@ class TestAttempt : public QObject {
         for (int k = 0; k < stored; ++k) {
             QVERIFY2(
                 std::abs(chosen[std::size_t(k)] - expected) < 0.05 * expected,
-                qPrintable(
-                    QString("question %1 chosen %2 times").arg(k).arg(chosen[std::size_t(k)])));
+                qPrintable(u"question %1 chosen %2 times"_s.arg(k).arg(chosen[std::size_t(k)])));
             QVERIFY2(
                 std::abs(firstPlace[std::size_t(k)] - expectedFirst) < 0.08 * expectedFirst,
-                qPrintable(
-                    QString("question %1 first %2 times").arg(k).arg(firstPlace[std::size_t(k)])));
+                qPrintable(u"question %1 first %2 times"_s.arg(k).arg(firstPlace[std::size_t(k)])));
         }
     }
 
-    void generatorStaysBelowOne() {
-        UniformRandom r;
-        r.SeedRandom(SecondsSinceMidnight());
-        double sum = 0;
-        double lowest = 1;
-        double highest = 0;
-        constexpr int kValues = 200000;
-        for (int i = 0; i < kValues; ++i) {
-            const double v = r.NextRandom();
-            QVERIFY(v >= 0.0 && v < 1.0);
-            sum += v;
-            lowest = std::min(lowest, v);
-            highest = std::max(highest, v);
-        }
-        QVERIFY(std::abs(sum / kValues - 0.5) < 0.01);
-        QVERIFY(lowest < 0.001 && highest > 0.999);
-        QVERIFY(SecondsSinceMidnight() >= 0.0 && SecondsSinceMidnight() < 86401.0);
+    void generatorValuesLieInTheUnitInterval_data() {
+        QTest::addColumn<quint64>("bits");
+        QTest::addColumn<double>("value");
+        QTest::newRow("all bits clear") << quint64{0} << 0.0;
+        QTest::newRow("only the low 11 bits, which are dropped") << quint64{0x7FF} << 0.0;
+        QTest::newRow("only the top bit") << (quint64{1} << 63) << 0.5;
+        QTest::newRow("all bits set") << ~quint64{0} << std::nextafter(1.0, 0.0);
+    }
+    void generatorValuesLieInTheUnitInterval() {
+        QFETCH(quint64, bits);
+        QFETCH(double, value);
+        const double v = UnitIntervalFromBits(bits);
+        QCOMPARE(v, value);
+        QVERIFY(v >= 0.0 && v < 1.0);
+    }
+
+    void timeOfDayLiesWithinOneDay() {
+        const double t = SystemClock().TimeOfDaySeconds();
+        QVERIFY2(t >= 0.0 && t < 86401.0, qPrintable(QString::number(t)));
     }
 
     void sameSeedSameSequence() {
@@ -374,7 +331,7 @@ class TestAttempt : public QObject {
     }
 
     void firstUnansweredIsTheLowest() {
-        const TestBank bank = MakeBank({MakeCategory("a", 4, 4)});
+        const TestBank bank = BankBuilder().Category("a", 4, 4).Build();
         UniformRandom r;
         r.SeedRandom(7.0);
         AttemptState s;
@@ -437,18 +394,17 @@ class TestAttempt : public QObject {
     }
 
     void attemptTexts() {
-        QCOMPARE(QString::fromStdString(QuestionNumberText(0)), QString("Вопрос  1"));
-        QCOMPARE(QString::fromStdString(QuestionNumberText(9)), QString("Вопрос  10"));
-        QCOMPARE(QString::fromStdString(GradeText(4)), QString("4"));
-        QCOMPARE(QString::fromStdString(GradeText(0)), QString("0"));
-        QCOMPARE(QString::fromStdString(ResultNameText("Иванов", "Иван")),
-                 QString("Имя - Иванов Иван"));
-        QCOMPARE(QString::fromStdString(ResultGroupText("ИТ-11")), QString("Группа - ИТ-11"));
-        QCOMPARE(QString::fromStdString(ResultGroupText("")), QString("Группа - "));
+        QCOMPARE(QString::fromStdString(QuestionNumberText(0)), u"Вопрос  1"_s);
+        QCOMPARE(QString::fromStdString(QuestionNumberText(9)), u"Вопрос  10"_s);
+        QCOMPARE(QString::fromStdString(GradeText(4)), u"4"_s);
+        QCOMPARE(QString::fromStdString(GradeText(0)), u"0"_s);
+        QCOMPARE(QString::fromStdString(ResultNameText("Иванов", "Иван")), u"Имя - Иванов Иван"_s);
+        QCOMPARE(QString::fromStdString(ResultGroupText("ИТ-11")), u"Группа - ИТ-11"_s);
+        QCOMPARE(QString::fromStdString(ResultGroupText("")), u"Группа - "_s);
         QCOMPARE(QString::fromStdString(ResultCountText(7, 10)),
-                 QString("Правильных ответов -  7 /  10"));
-        QCOMPARE(QString::fromStdString(TimeLeftText(20)), QString("Время -  20 минут(ы)"));
-        QCOMPARE(QString::fromStdString(TimeLeftText(1)), QString("Время -  1 минут(ы)"));
+                 u"Правильных ответов -  7 /  10"_s);
+        QCOMPARE(QString::fromStdString(TimeLeftText(20)), u"Время -  20 минут(ы)"_s);
+        QCOMPARE(QString::fromStdString(TimeLeftText(1)), u"Время -  1 минут(ы)"_s);
     }
 };
 

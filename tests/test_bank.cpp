@@ -2,35 +2,22 @@
 
 #include "bank/info_text.h"
 #include "bank/test_bank.h"
+#include "bank_builder.h"
 
 using namespace zachet;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-Категория MakeCategory(Int16 stored, Int16 ask, bool inUse = true) {
-    Категория c;
-    c.QuestionCount = stored;
-    c.Questions.resize(static_cast<std::size_t>(std::max<Int16>(stored, 0)));
-    c.AskCount = ask;
-    c.InUse = inUse;
-    return c;
-}
-
-TestBank MakeBank(std::vector<Категория> categories) {
-    TestBank bank;
-    bank.CategoryCount = static_cast<Int16>(categories.size());
-    bank.Categories = std::move(categories);
-    return bank;
-}
-
 // Category i stores stored[i] questions and asks asked[i]; all in use unless said.
-TestBank MakeBank(const QList<int>& stored, const QList<int>& asked,
-                  const QList<bool>& inUse = {}) {
-    std::vector<Категория> cats;
+TestBank BankOfCounts(const QList<int>& stored, const QList<int>& asked,
+                      const QList<bool>& inUse = {}) {
+    BankBuilder builder;
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        cats.push_back(MakeCategory(Int16(stored[i]), Int16(asked[i]), inUse.value(i, true)));
+        builder.Category("c", stored[i], asked[i], inUse.value(i, true), {});
     }
-    return MakeBank(std::move(cats));
+    return builder.Build();
 }
 
 }  // namespace
@@ -68,7 +55,7 @@ class TestBankQueries : public QObject {
         QFETCH(QList<bool>, inUse);
         QFETCH(int, all);
         QFETCH(int, planned);
-        const TestBank bank = MakeBank(stored, asked, inUse);
+        const TestBank bank = BankOfCounts(stored, asked, inUse);
         QCOMPARE(CountCategories(bank), Int16(stored.size()));
         QCOMPARE(int(CountAllQuestions(bank)), all);
         QCOMPARE(int(CountPlannedQuestions(bank)), planned);
@@ -91,7 +78,7 @@ class TestBankQueries : public QObject {
         QFETCH(QList<int>, asked);
         QFETCH(bool, allOverflows);
         QFETCH(bool, plannedOverflows);
-        const TestBank bank = MakeBank(stored, asked);
+        const TestBank bank = BankOfCounts(stored, asked);
         bool threw = false;
         try {
             CountAllQuestions(bank);
@@ -109,7 +96,7 @@ class TestBankQueries : public QObject {
     }
 
     void clearEmptiesCategoriesButKeepsHeader() {
-        TestBank bank = MakeBank({MakeCategory(5, 2), MakeCategory(3, 3)});
+        TestBank bank = BankOfCounts({5, 3}, {2, 3});
         bank.TestName = "Старый тест";
         bank.TimeLimitMinutes = 12;
         bank.StrictMode = true;
@@ -154,15 +141,15 @@ class TestBankQueries : public QObject {
     }
 
     void infoTextsOfTheAlgebraExample() {
-        TestBank bank = MakeBank({MakeCategory(20, 5), MakeCategory(15, 3), MakeCategory(5, 2)});
+        TestBank bank = BankOfCounts({20, 15, 5}, {5, 3, 2});
         bank.TestName = "Основы алгебры";
         bank.TimeLimitMinutes = 20;
         const auto texts = TestInfoTexts(bank);
-        QCOMPARE(QString::fromStdString(texts[0]), QString("Основы алгебры"));
-        QCOMPARE(QString::fromStdString(texts[1]), QString("Категорий в тесте -  3"));
-        QCOMPARE(QString::fromStdString(texts[2]), QString("Всего вопросов -  40"));
-        QCOMPARE(QString::fromStdString(texts[3]), QString("Вопросов в тесте -  10"));
-        QCOMPARE(QString::fromStdString(texts[4]), QString("Время на тест -  20"));
+        QCOMPARE(QString::fromStdString(texts[0]), u"Основы алгебры"_s);
+        QCOMPARE(QString::fromStdString(texts[1]), u"Категорий в тесте -  3"_s);
+        QCOMPARE(QString::fromStdString(texts[2]), u"Всего вопросов -  40"_s);
+        QCOMPARE(QString::fromStdString(texts[3]), u"Вопросов в тесте -  10"_s);
+        QCOMPARE(QString::fromStdString(texts[4]), u"Время на тест -  20"_s);
     }
 
     void timeLimitText_data() {
@@ -181,9 +168,8 @@ class TestBankQueries : public QObject {
     }
 
     void negativePlannedCountShowsItsSign() {
-        const TestBank bank = MakeBank({MakeCategory(2, -3)});
-        QCOMPARE(QString::fromStdString(PlannedQuestionsText(bank)),
-                 QString("Вопросов в тесте - -3"));
+        const TestBank bank = BankOfCounts({2}, {-3});
+        QCOMPARE(QString::fromStdString(PlannedQuestionsText(bank)), u"Вопросов в тесте - -3"_s);
     }
 };
 

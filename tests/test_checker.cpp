@@ -4,10 +4,10 @@
 #include <QProcess>
 #include <QTest>
 
-#include "test_util.h"
+#include "scratch_files.h"
 
-using zachet::testing::ExamplePath;
-using zachet::testing::Files;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Run {
 
 Run Check(const QStringList& args) {
     QProcess p;
-    p.start(ZACHET_CHECK, args);
+    p.start(QString::fromUtf8(ZACHET_CHECK), args);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
@@ -51,42 +51,64 @@ class TestChecker : public QObject {
     void printsTheSummaryTheWindowShows() {
         const Run r = Check({Q(ExamplePath("example.tst"))});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QString("Пример теста\nКатегорий в тесте -  1\nВсего вопросов -  2\n"
-                                "Вопросов в тесте -  2\nВремя на тест -  10\n"));
+        QCOMPARE(r.out,
+                 u"Пример теста\nКатегорий в тесте -  1\nВсего вопросов -  2\n"
+                 "Вопросов в тесте -  2\nВремя на тест -  10\n"_s);
         QCOMPARE(r.err, QString());
     }
 
     void refusedFilesGoToStandardErrorInGnuForm() {
-        Files files;
+        ScratchFiles files;
         const std::string bad =
             files.Write("bad.tst", TestFile("1,2,3,4,5", 1, "\"C\",#TRUE#,1,1\n\"Q\",1O\n"));
         const std::string missing = files.Path("missing.tst");
         const Run r = Check({Q(ExamplePath("example.tst")), Q(bad), Q(missing)});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.out.startsWith("Пример теста\n"));
-        QCOMPARE(r.out.count('\n'), 5);
-        const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(r.out.startsWith(u"Пример теста\n"_s));
+        QCOMPARE(r.out.count(u'\n'), 5);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], Q(bad) +
-                               ":3:5: ошибка: ожидалось целое число (число ответов), "
-                               "найдено «1O» — категория 1, вопрос 1");
-        QCOMPARE(lines[1], Q(missing) + ": ошибка: файл не найден");
+                               u":3:5: ошибка: ожидалось целое число (число ответов), "
+                               "найдено «1O» — категория 1, вопрос 1"_s);
+        QCOMPARE(lines[1], Q(missing) + u": ошибка: файл не найден"_s);
     }
 
     void severalSummariesAreSetApart() {
         const Run r = Check({Q(ExamplePath("example.tst")), Q(ExamplePath("demo.tst"))});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.contains("Время на тест -  10\n\nОсновы информатики\n"));
+        QVERIFY(r.out.contains(u"Время на тест -  10\n\nОсновы информатики\n"_s));
     }
 
-    void countsBeyond16BitsAreRefused() {
-        Files files;
-        const std::string path = files.Write(
-            "over.tst", TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"));
+    void countsBeyond16BitsAreRefusedAtTheCountThatCrosses_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("asked below -32768")
+            << QByteArray::fromStdString(
+                   TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"))
+            << ":3:12: ошибка: сумма задаваемых вопросов меньше -32768, программа не сможет "
+               "её показать";
+        // The stored sum is taken first, as the summary shows it: the ask counts that
+        // would cross later are never reached.
+        std::string many;
+        for (int q = 0; q < 32767; ++q) {
+            many += "\"\",0\n";
+        }
+        QTest::newRow("stored above 32767 before the asked sum")
+            << QByteArray::fromStdString(TestFile("1,2,3,4,5", 3,
+                                                  "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,32767\n" +
+                                                      many + "\"C\",#TRUE#,0,1\n\"\",0\n"))
+            << ":32771:14: ошибка: сумма вопросов больше 32767, программа не сможет её показать";
+    }
+    void countsBeyond16BitsAreRefusedAtTheCountThatCrosses() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        ScratchFiles files;
+        const std::string path = files.Write("over.tst", bytes.toStdString());
         const Run r = Check({Q(path)});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith(Q(path) + ":3:12: ошибка: "), qPrintable(r.err));
+        QCOMPARE(r.err, Q(path) + error + u'\n');
     }
 
     void warningsForSuspiciousFiles_data() {
@@ -133,11 +155,11 @@ class TestChecker : public QObject {
     void warningsForSuspiciousFiles() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, warning);
-        Files files;
+        ScratchFiles files;
         const std::string path = files.Write("w.tst", bytes.toStdString());
         const Run r = Check({Q(path)});
         QCOMPARE(r.exitCode, 0);  // warnings do not refuse a file
-        QCOMPARE(r.out.count('\n'), 5);
+        QCOMPARE(r.out.count(u'\n'), 5);
         QVERIFY2(r.err.contains(Q(path) + warning), qPrintable(r.err));
     }
 
@@ -148,54 +170,56 @@ class TestChecker : public QObject {
     }
 
     void jsonHoldsTheWholeBank() {
-        const Run r = Check({"--json", Q(ExamplePath("example.tst"))});
+        const Run r = Check({u"--json"_s, Q(ExamplePath("example.tst"))});
         QCOMPARE(r.exitCode, 0);
         QJsonParseError error;
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QCOMPARE(o["testName"].toString(), QString("Пример теста"));
-        QCOMPARE(o["timeLimitMinutes"].toInt(), 10);
-        QCOMPARE(o["strictMode"].toBool(), false);
-        QCOMPARE(o["gradeThresholds"].toArray(), (QJsonArray{0, 0, 1, 2, 2, 0}));
-        const QJsonArray cats = o["categories"].toArray();
+        QCOMPARE(o[u"testName"_s].toString(), u"Пример теста"_s);
+        QCOMPARE(o[u"timeLimitMinutes"_s].toInt(), 10);
+        QCOMPARE(o[u"strictMode"_s].toBool(), false);
+        QCOMPARE(o[u"gradeThresholds"_s].toArray(), (QJsonArray{0, 0, 1, 2, 2, 0}));
+        const QJsonArray cats = o[u"categories"_s].toArray();
         QCOMPARE(cats.size(), 1);
         const QJsonObject c = cats[0].toObject();
-        QCOMPARE(c["name"].toString(), QString("Арифметика"));
-        QCOMPARE(c["inUse"].toBool(), true);
-        QCOMPARE(c["askCount"].toInt(), 2);
-        const QJsonArray qs = c["questions"].toArray();
+        QCOMPARE(c[u"name"_s].toString(), u"Арифметика"_s);
+        QCOMPARE(c[u"inUse"_s].toBool(), true);
+        QCOMPARE(c[u"askCount"_s].toInt(), 2);
+        const QJsonArray qs = c[u"questions"_s].toArray();
         QCOMPARE(qs.size(), 2);
-        QCOMPARE(qs[1].toObject()["text"].toString(), QString("Какие из чисел делятся на 2?"));
-        const QJsonArray answers = qs[1].toObject()["answers"].toArray();
+        QCOMPARE(qs[1].toObject()[u"text"_s].toString(), u"Какие из чисел делятся на 2?"_s);
+        const QJsonArray answers = qs[1].toObject()[u"answers"_s].toArray();
         QCOMPARE(answers.size(), 4);
-        QCOMPARE(answers[2].toObject()["text"].toString(), QString("4"));
-        QCOMPARE(answers[2].toObject()["correct"].toBool(), true);
-        QCOMPARE(answers[3].toObject()["correct"].toBool(), false);
+        QCOMPARE(answers[2].toObject()[u"text"_s].toString(), u"4"_s);
+        QCOMPARE(answers[2].toObject()[u"correct"_s].toBool(), true);
+        QCOMPARE(answers[3].toObject()[u"correct"_s].toBool(), false);
         // Keys stand in the documented order.
-        QVERIFY(r.out.indexOf("\"testName\"") < r.out.indexOf("\"categories\""));
+        QVERIFY(r.out.indexOf(u"\"testName\""_s) < r.out.indexOf(u"\"categories\""_s));
     }
 
     void usageErrors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("stdoutHas");
-        QTest::addColumn<QString>("stderrHas");
-        QTest::newRow("no file") << QStringList{} << 2 << ""
-                                 << "не указан ни один файл";
-        QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.tst"} << 2 << ""
-                                        << "неизвестный параметр «--frobnicate»";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-check"
-                              << "";
+        QTest::addColumn<bool>("toStdout");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("no file") << QStringList{} << 2 << false
+                                 << "zachet-check: не указан ни один файл\nИспользование:";
+        QTest::newRow("unknown option")
+            << QStringList{u"--frobnicate"_s, u"x.tst"_s} << 2 << false
+            << "zachet-check: неизвестный параметр «--frobnicate»\nИспользование:";
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << true
+                              << "Использование: zachet-check";
     }
     void usageErrors() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
-        QFETCH(QString, stdoutHas);
-        QFETCH(QString, stderrHas);
+        QFETCH(bool, toStdout);
+        QFETCH(QString, starts);
         const Run r = Check(args);
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY(r.out.contains(stdoutHas));
-        QVERIFY(r.err.contains(stderrHas));
+        // The text goes to one stream, and the other stays empty.
+        QVERIFY2((toStdout ? r.out : r.err).startsWith(starts), qPrintable(r.out + r.err));
+        QCOMPARE(toStdout ? r.err : r.out, QString());
     }
 
     void brokenInputIsRefusedNotCrashedOn_data() {
@@ -212,10 +236,10 @@ class TestChecker : public QObject {
     }
     void brokenInputIsRefusedNotCrashedOn() {
         QFETCH(QByteArray, bytes);
-        Files files;
+        ScratchFiles files;
         const Run r = Check({Q(files.Write("junk.tst", bytes.toStdString())), Q(files.Path(""))});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err.count(": ошибка: "), 2);
+        QCOMPARE(r.err.count(u": ошибка: "_s), 2);
     }
 };
 

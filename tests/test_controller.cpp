@@ -8,52 +8,53 @@
 #include <QTimer>
 
 #include "attempt/attempt_controller.h"
-#include "fakes.h"
-#include "test_util.h"
+#include "fake_clock.h"
+#include "fake_dialogs.h"
+#include "modal_answerer.h"
+#include "scratch_files.h"
+#include "scripted_random.h"
+#include "tst_text.h"
 #include "ui/main_window.h"
+#include "window_probe.h"
 
 using namespace zachet;
 using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// A test of one category that asks all of its questions; answer 1 of each is right.
-std::string TestFile(int minutes, bool strict, int questions, int ask = -100) {
-    std::string s = "\"Тест контроллера\"," + std::to_string(minutes) + "," +
-                    (strict ? "#TRUE#" : "#FALSE#") + ",1,2,2,3,3,#FALSE#,\"\",1\n" +
-                    "\"К\",#TRUE#," + std::to_string(ask == -100 ? questions : ask) + "," +
-                    std::to_string(questions) + "\n";
+// A test of one category that asks all of its questions (or `ask`); answer 1 of each is
+// right.
+std::string TestFile(int minutes, bool strict, int questions, std::optional<int> ask = {}) {
+    TstText text;
+    text.Name("Тест контроллера")
+        .Minutes(minutes)
+        .Strict(strict)
+        .Thresholds({1, 2, 2, 3, 3})
+        .Category("К", true, ask.value_or(questions));
     for (int q = 0; q < questions; ++q) {
-        s += "\"Вопрос " + std::to_string(q) + "\",2\n\"верно\",#TRUE#\n\"неверно\",#FALSE#\n";
+        text.Question("Вопрос " + std::to_string(q), {{"верно", true}, {"неверно", false}});
     }
-    return s;
+    return text.Utf8();
 }
 
 // The program as main() puts it together, with the dialogs, clock and draw scripted.
 struct Session {
     explicit Session(UserDialogs* realDialogs = nullptr)
-        : window(realDialogs ? *realDialogs : dialogs),
-          controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock) {
+        : controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock) {
+        controller.Load();
         window.show();
     }
 
-    template <typename T = QWidget>
-    T* Find(const char* name) const {
-        T* w = window.findChild<T*>(name);
-        if (!w) {
-            qFatal("no control %s", name);
-        }
-        return w;
-    }
-    void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
-    QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
-    bool Visible(const char* name) const { return !Find(name)->isHidden(); }
-    bool Enabled(const char* name) const { return Find(name)->isEnabled(); }
+    void Click(const char* name) { QTest::mouseClick(FindControl(window, name), Qt::LeftButton); }
+    QString Text(const char* label) const { return LabelText(window, label); }
+    bool Visible(const char* name) const { return IsShown(window, name); }
+    bool Enabled(const char* name) const { return IsEnabled(window, name); }
     // Which of btnOpen, btnBack, btnForward, btnEndTest are enabled, as four digits.
     QString Buttons() const {
         QString s;
         for (const char* b : {"btnOpen", "btnBack", "btnForward", "btnEndTest"}) {
-            s += Enabled(b) ? '1' : '0';
+            s += Enabled(b) ? u'1' : u'0';
         }
         return s;
     }
@@ -62,19 +63,19 @@ struct Session {
         Click("btnOpen");
     }
     void TypeNames(const QString& first, const QString& last, const QString& group) {
-        Find<QLineEdit>("tbxName")->setText(first);
-        Find<QLineEdit>("tbxLastName")->setText(last);
-        Find<QLineEdit>("tbxGroup")->setText(group);
+        FindControl<QLineEdit>(window, "tbxName")->setText(first);
+        FindControl<QLineEdit>(window, "tbxLastName")->setText(last);
+        FindControl<QLineEdit>(window, "tbxGroup")->setText(group);
     }
     void OpenAndStart(const std::string& path) {
         Open(path);
-        TypeNames("Иван", "Иванов", "ИТ-11");
+        TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         Click("btnStartTest");
     }
-    // One timer tick, a second after the last one.
+    // One timer tick, `seconds` after the last one.
     void Tick(double seconds = 1.0) {
         clock.Advance(seconds);
-        QMetaObject::invokeMethod(&window, "timerTicked");
+        emit window.timerTicked();
     }
     bool CloseWindow() { return window.close(); }
 
@@ -86,12 +87,44 @@ struct Session {
     AttemptController controller;
 };
 
+// The first line a program writes to standard error that holds a diagnostic, whatever
+// the toolkit writes before it; the program is stopped once it is read (the window
+// would wait for the student).
+QString FirstDiagnostic(const QString& program, const QString& file) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    p.setProcessEnvironment(env);
+    p.start(program, {file});
+    QByteArray err;
+    QString found;
+    for (int i = 0; i < 200 && found.isEmpty(); ++i) {
+        const bool running = p.state() != QProcess::NotRunning;
+        if (running) {
+            p.waitForReadyRead(100);
+        }
+        err += p.readAllStandardError();
+        for (const QString& line : QString::fromUtf8(err).split(u'\n')) {
+            if (line.contains(u": ошибка: "_s) && err.contains(QByteArray(line.toUtf8() + '\n'))) {
+                found = line;
+                break;
+            }
+        }
+        if (!running) {
+            break;
+        }
+    }
+    p.kill();
+    p.waitForFinished();
+    return found;
+}
+
 }  // namespace
 
 class TestController : public QObject {
     Q_OBJECT
 
-    Files files_;
+    ScratchFiles files_;
 
   private slots:
     void oneFullAttempt() {
@@ -99,67 +132,67 @@ class TestController : public QObject {
         Session s;
         // 1. No test: no panel, only the open button; the draw seeded once.
         QVERIFY(!s.Visible("frmInfo") && !s.Visible("frmTest") && !s.Visible("frmResults"));
-        QCOMPARE(s.Buttons(), QString("1000"));
+        QCOMPARE(s.Buttons(), u"1000"_s);
         QCOMPARE(s.random.seededWith, std::vector<double>{36000.5});
         QVERIFY(!s.controller.State().IsLoaded);
 
         // 2. Open: the summary shows with empty first-name and group boxes.
-        s.TypeNames("старое", "Иванов", "старая");
+        s.TypeNames(u"старое"_s, u"Иванов"_s, u"старая"_s);
         s.Open(path);
         QVERIFY(s.controller.State().IsLoaded);
         QVERIFY(s.Visible("frmInfo"));
-        QCOMPARE(s.Text("lblTestName"), QString("Тест контроллера"));
+        QCOMPARE(s.Text("lblTestName"), u"Тест контроллера"_s);
         QCOMPARE(s.window.FirstName(), QString());
         QCOMPARE(s.window.GroupName(), QString());
-        QCOMPARE(s.window.LastName(), QString("Иванов"));
-        QCOMPARE(s.window.focusWidget(), s.Find("tbxName"));
+        QCOMPARE(s.window.LastName(), u"Иванов"_s);
+        QCOMPARE(s.window.focusWidget(), FindControl(s.window, "tbxName"));
 
         // 3. Start.
-        s.TypeNames("Иван", "Иванов", "ИТ-11");
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         s.Click("btnStartTest");
         const AttemptState& st = s.controller.State();
         QVERIFY(s.dialogs.messages.empty());
         QCOMPARE(st.AttemptSize, Int16{3});
         QVERIFY(st.InProgress);
         QVERIFY(!s.Visible("frmInfo") && s.Visible("frmTest"));
-        QCOMPARE(s.Text("lblAskNumber"), QString("Вопрос  1"));
-        QCOMPARE(s.Buttons(), QString("0011"));
+        QCOMPARE(s.Text("lblAskNumber"), u"Вопрос  1"_s);
+        QCOMPARE(s.Buttons(), u"0011"_s);
         QCOMPARE(st.ElapsedSeconds, 0);
         QCOMPARE(st.TotalSeconds, 120);
         QVERIFY(s.Visible("lblTime"));
-        QCOMPARE(s.Text("lblTime"), QString("Время:"));
-        QVERIFY(s.Find<QTimer>("tmrMain")->isActive());
+        QCOMPARE(s.Text("lblTime"), u"Время:"_s);
+        QVERIFY(FindControl<QTimer>(s.window, "tmrMain")->isActive());
         QCOMPARE(st.LastName, std::string("Иванов"));
 
         // 4. The countdown.
         s.Tick();
-        QCOMPARE(s.Text("lblTime"), QString("Время -  2 минут(ы)"));
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
         for (int t = 2; t <= 60; ++t) {
             s.Tick();
         }
-        QCOMPARE(s.Text("lblTime"), QString("Время -  2 минут(ы)"));
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
         s.Tick();
-        QCOMPARE(s.Text("lblTime"), QString("Время -  1 минут(ы)"));
+        QCOMPARE(s.Text("lblTime"), u"Время -  1 минут(ы)"_s);
 
         // 5. Mark question 1, then forward twice.
         s.Click("radAns0");
         s.Click("btnForward");
-        QCOMPARE(s.Text("lblAskNumber"), QString("Вопрос  2"));
-        QCOMPARE(s.Buttons(), QString("0111"));
+        QCOMPARE(s.Text("lblAskNumber"), u"Вопрос  2"_s);
+        QCOMPARE(s.Buttons(), u"0111"_s);
         s.Click("btnForward");
-        QCOMPARE(s.Buttons(), QString("0101"));
+        QCOMPARE(s.Buttons(), u"0101"_s);
 
         // 6. End with question 2 unanswered; No goes back to it.
         s.dialogs.answers = {MessageAnswer::No};
         s.Click("btnEndTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
         QCOMPARE(s.dialogs.messages[0].text,
-                 QString("Вы ответили не на все вопросы. Уверены, что хотите закончить "
-                         "тестирование?"));
+                 u"Вы ответили не на все вопросы. Уверены, что хотите закончить "
+                 "тестирование?"_s);
         QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Question);
         QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::YesNo);
         QCOMPARE(st.CurrentIndex, Int16{1});
-        QCOMPARE(s.Buttons(), QString("0111"));
+        QCOMPARE(s.Buttons(), u"0111"_s);
 
         // 7. Answer the rest and end: no question, straight to the results.
         s.Click("radAns1");
@@ -168,28 +201,28 @@ class TestController : public QObject {
         s.Click("btnEndTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
         QVERIFY(s.Visible("frmResults") && !s.Visible("frmTest") && !s.Visible("lblTime"));
-        QVERIFY(!s.Find<QTimer>("tmrMain")->isActive());
-        QCOMPARE(s.Text("lblRes"), QString("Правильных ответов -  2 /  3"));
-        QCOMPARE(s.Text("lblRate"), QString("3"));
-        QCOMPARE(s.Text("lblResName"), QString("Имя - Иванов Иван"));
-        QCOMPARE(s.Text("lblResGroup"), QString("Группа - ИТ-11"));
+        QVERIFY(!FindControl<QTimer>(s.window, "tmrMain")->isActive());
+        QCOMPARE(s.Text("lblRes"), u"Правильных ответов -  2 /  3"_s);
+        QCOMPARE(s.Text("lblRate"), u"3"_s);
+        QCOMPARE(s.Text("lblResName"), u"Имя - Иванов Иван"_s);
+        QCOMPARE(s.Text("lblResGroup"), u"Группа - ИТ-11"_s);
         QVERIFY(!st.InProgress && st.ResultsShown);
-        QCOMPARE(s.Buttons(), QString("0000"));
+        QCOMPARE(s.Buttons(), u"0000"_s);
 
         // 8. Close the results: the window is empty again.
         s.Click("btnCloseTest");
         QCOMPARE(s.bank.CategoryCount, Int16{0});
-        QCOMPARE(s.Buttons(), QString("1000"));
+        QCOMPARE(s.Buttons(), u"1000"_s);
         QVERIFY(!s.Visible("frmInfo") && !s.Visible("frmTest") && !s.Visible("frmResults"));
-        QCOMPARE(s.window.FirstName(), QString("Иван"));
+        QCOMPARE(s.window.FirstName(), u"Иван"_s);
 
         // A second test: the last name typed before stays, the others are emptied.
         s.Open(ExamplePath("demo.tst"));
-        QCOMPARE(s.Text("lblTestName"), QString("Основы информатики"));
-        QCOMPARE(s.window.LastName(), QString("Иванов"));
+        QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
+        QCOMPARE(s.window.LastName(), u"Иванов"_s);
         QCOMPARE(s.window.FirstName(), QString());
         QCOMPARE(s.window.GroupName(), QString());
-        QCOMPARE(s.Buttons(), QString("1000"));
+        QCOMPARE(s.Buttons(), u"1000"_s);
 
         // 9. Close the window.
         QVERIFY(s.CloseWindow());
@@ -210,14 +243,14 @@ class TestController : public QObject {
         QFETCH(QString, last);
         Session s;
         s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
-        s.TypeNames(first, last, "ИТ-11");
-        s.Find("tbxGroup")->setFocus();
+        s.TypeNames(first, last, u"ИТ-11"_s);
+        FindControl(s.window, "tbxGroup")->setFocus();
         s.Click("btnStartTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(s.dialogs.messages[0].text, QString("Вы должны ввести имя и фамилию"));
+        QCOMPARE(s.dialogs.messages[0].text, u"Вы должны ввести имя и фамилию"_s);
         QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Information);
         QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::Ok);
-        QCOMPARE(s.window.focusWidget(), s.Find("tbxName"));
+        QCOMPARE(s.window.focusWidget(), FindControl(s.window, "tbxName"));
         QVERIFY(!s.controller.State().InProgress);
         QVERIFY(s.Visible("frmInfo"));
     }
@@ -225,7 +258,7 @@ class TestController : public QObject {
     void namesOfSpacesPass() {
         Session s;
         s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
-        s.TypeNames(" ", "  ", "ИТ-11");
+        s.TypeNames(u" "_s, u"  "_s, u"ИТ-11"_s);
         s.Click("btnStartTest");
         QVERIFY(s.dialogs.messages.empty());
         QVERIFY(s.controller.State().InProgress);
@@ -241,11 +274,11 @@ class TestController : public QObject {
         QFETCH(bool, yes);
         Session s;
         s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
-        s.TypeNames("Иван", "Иванов", "");
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, QString());
         s.dialogs.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
         s.Click("btnStartTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(s.dialogs.messages[0].text, QString("Вы не ввели группу. Продолжить?"));
+        QCOMPARE(s.dialogs.messages[0].text, u"Вы не ввели группу. Продолжить?"_s);
         QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Question);
         QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::YesNo);
         QCOMPARE(s.controller.State().InProgress, yes);
@@ -254,7 +287,7 @@ class TestController : public QObject {
             QCOMPARE(s.controller.State().GroupName, std::string());
         } else {
             // The focus stays where the click put it.
-            QCOMPARE(s.window.focusWidget(), s.Find("btnStartTest"));
+            QCOMPARE(s.window.focusWidget(), FindControl(s.window, "btnStartTest"));
         }
     }
 
@@ -262,23 +295,22 @@ class TestController : public QObject {
         QTest::addColumn<QByteArray>("file");
         QTest::newRow("asks nothing") << QByteArray::fromStdString(TestFile(5, false, 3, 0));
         QTest::newRow("no categories")
-            << QByteArray("\"Пусто\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",0\n");
-        QTest::newRow("category not in use") << QByteArray(
-            "\"Т\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"К\",#FALSE#,1,1\n"
-            "\"В\",1,\"о\",#TRUE#\n");
+            << QByteArray::fromStdString(TstText().Name("Пусто").Minutes(5).Utf8());
+        QTest::newRow("category not in use") << QByteArray::fromStdString(
+            TstText().Minutes(5).Category("К", false, 1).Question("В", {{"о", true}}).Utf8());
     }
     void emptyDrawIsRefusedWithAWarning() {
         QFETCH(QByteArray, file);
         Session s;
         s.Open(files_.Write("t.tst", file.toStdString()));
-        s.TypeNames("Иван", "Иванов", "ИТ-11");
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         s.Click("btnStartTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
-        QCOMPARE(s.dialogs.messages[0].text, QString("Список вопросов не может быть составлен"));
+        QCOMPARE(s.dialogs.messages[0].text, u"Список вопросов не может быть составлен"_s);
         QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
         QVERIFY(!s.controller.State().InProgress);
         QVERIFY(s.Visible("frmInfo") && !s.Visible("frmTest"));
-        QCOMPARE(s.Buttons(), QString("1000"));
+        QCOMPARE(s.Buttons(), u"1000"_s);
     }
 
     void endQuestionYesFinishesNoGoesToTheFirstGap() {
@@ -294,16 +326,21 @@ class TestController : public QObject {
         s.Click("btnEndTest");
         QCOMPARE(s.dialogs.messages.size(), std::size_t{2});
         QVERIFY(s.Visible("frmResults"));
-        QCOMPARE(s.Text("lblRes"), QString("Правильных ответов -  1 /  4"));
+        QCOMPARE(s.Text("lblRes"), u"Правильных ответов -  1 /  4"_s);
     }
 
     void singleQuestionHasNoPaging() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 1)));
-        QCOMPARE(s.Buttons(), QString("0001"));
-        s.Click("btnForward");
-        s.Click("btnBack");
+        QCOMPARE(s.Buttons(), u"0001"_s);
+        // The keys, and the buttons' own signals as if they had fired anyway.
+        QTest::keyClick(&s.window, Qt::Key_PageDown);
+        QTest::keyClick(&s.window, Qt::Key_PageUp);
+        emit s.window.forwardClicked();
+        emit s.window.backClicked();
         QCOMPARE(s.controller.State().CurrentIndex, Int16{0});
+        QCOMPARE(s.Text("lblAskNumber"), u"Вопрос  1"_s);
+        QCOMPARE(s.Text("lblAskExpr"), u"Вопрос 0"_s);
     }
 
     void strictModeAndTheCloseGuard_data() {
@@ -328,7 +365,7 @@ class TestController : public QObject {
         s.OpenAndStart(files_.Write("t.tst", TestFile(minutes, strict, 2)));
         QCOMPARE(s.Enabled("btnEndTest"), endEnabled);
         QCOMPARE(s.Visible("lblTime"), timed);
-        QCOMPARE(s.Find<QTimer>("tmrMain")->isActive(), timed);
+        QCOMPARE(FindControl<QTimer>(s.window, "tmrMain")->isActive(), timed);
         QCOMPARE(s.CloseWindow(), !closeRefused);
         QCOMPARE(s.window.isVisible(), closeRefused);
         if (closeRefused) {
@@ -361,9 +398,11 @@ class TestController : public QObject {
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QList<int>>("ticks");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("10 minutes") << 10 << QList<int>{1, 60, 61, 120, 121, 541, 599}
-                                    << QStringList{"10", "10", "9", "9", "8", "1", "1"};
-        QTest::newRow("1 minute") << 1 << QList<int>{1, 30, 59} << QStringList{"1", "1", "1"};
+        QTest::newRow("10 minutes")
+            << 10 << QList<int>{1, 60, 61, 120, 121, 541, 599}
+            << QStringList{u"10"_s, u"10"_s, u"9"_s, u"9"_s, u"8"_s, u"1"_s, u"1"_s};
+        QTest::newRow("1 minute") << 1 << QList<int>{1, 30, 59}
+                                  << QStringList{u"1"_s, u"1"_s, u"1"_s};
     }
     void countdownTicks() {
         QFETCH(int, minutes);
@@ -377,14 +416,14 @@ class TestController : public QObject {
                 s.Tick();
                 ++done;
             }
-            QCOMPARE(s.Text("lblTime"), "Время -  " + texts[i] + " минут(ы)");
+            QCOMPARE(s.Text("lblTime"), u"Время -  "_s + texts[i] + u" минут(ы)"_s);
             QVERIFY(s.Visible("frmTest"));
         }
         s.Tick();  // the last second: the text says 1 minute, then the results
         QCOMPARE(s.controller.State().ElapsedSeconds, minutes * 60);
-        QCOMPARE(s.Text("lblTime"), QString("Время -  1 минут(ы)"));
+        QCOMPARE(s.Text("lblTime"), u"Время -  1 минут(ы)"_s);
         QVERIFY(s.Visible("frmResults") && !s.Visible("lblTime"));
-        QVERIFY(!s.Find<QTimer>("tmrMain")->isActive());
+        QVERIFY(!FindControl<QTimer>(s.window, "tmrMain")->isActive());
     }
 
     void lateTicksGiveNoExtraTime() {
@@ -418,7 +457,7 @@ class TestController : public QObject {
         QVERIFY(s.Visible("frmResults") && !s.Visible("frmTest"));
         QCOMPARE(s.controller.State().CurrentIndex, Int16{2});
         QVERIFY(s.controller.State().ResultsShown);
-        QCOMPARE(s.Buttons(), QString("0000"));
+        QCOMPARE(s.Buttons(), u"0000"_s);
     }
 
     void secondTimedAttemptShowsTheLastTimeFirst() {
@@ -430,7 +469,7 @@ class TestController : public QObject {
         s.Click("btnEndTest");
         s.Click("btnCloseTest");
         s.OpenAndStart(path);
-        QCOMPARE(s.Text("lblTime"), QString("Время -  3 минут(ы)"));
+        QCOMPARE(s.Text("lblTime"), u"Время -  3 минут(ы)"_s);
         QCOMPARE(s.controller.State().ElapsedSeconds, 0);
         QCOMPARE(s.random.seededWith.size(), std::size_t{1});  // never reseeded
     }
@@ -442,21 +481,21 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.fileDialogs, 1);
         QVERIFY(!s.Visible("frmInfo"));
         s.Open(path);
-        s.TypeNames("Иван", "Иванов", "ИТ-11");
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         s.dialogs.chosenFile.reset();
         s.Click("btnOpen");  // cancelled while a test is open
         QVERIFY(s.Visible("frmInfo"));
-        QCOMPARE(s.window.FirstName(), QString("Иван"));
+        QCOMPARE(s.window.FirstName(), u"Иван"_s);
         QCOMPARE(s.bank.CategoryCount, Int16{1});
     }
 
     void failedOpenLeavesAnEmptyWindow_data() {
         QTest::addColumn<bool>("openGoodFirst");
         QTest::addColumn<QByteArray>("bad");
-        const QByteArray broken = "\"Т\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"К\",#TRUE#,1,1\n";
-        const QByteArray overflow =
-            "\"Т\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",2\n"
-            "\"А\",#TRUE#,-32768,0\n\"Б\",#TRUE#,-1,0\n";
+        const QByteArray broken = QByteArray::fromStdString(
+            TstText().Minutes(5).Category("К", true, 1).DeclaredQuestions(1).Utf8());
+        const QByteArray overflow = QByteArray::fromStdString(
+            TstText().Minutes(5).Category("А", true, -32768).Category("Б", true, -1).Utf8());
         QTest::newRow("broken, nothing open before") << false << broken;
         QTest::newRow("broken, after a good open") << true << broken;
         QTest::newRow("counts overflow, after a good open") << true << overflow;
@@ -473,52 +512,57 @@ class TestController : public QObject {
         QVERIFY(s.dialogs.messages.empty());  // silently
         QVERIFY(!s.Visible("frmInfo"));
         QCOMPARE(s.bank.CategoryCount, Int16{0});
-        QCOMPARE(s.Buttons(), QString("1000"));
+        QCOMPARE(s.Buttons(), u"1000"_s);
         QCOMPARE(s.controller.State().IsLoaded, openGoodFirst);
     }
 
     void fileGivenAtStartOpensLikeTheDialog() {
         Session s;
-        const auto failure = s.controller.OpenTestFile(
-            QString::fromStdString(files_.Write("bad.tst", "\"Т\",пять")));
+        const auto failure =
+            s.controller.OpenFile(QString::fromStdString(files_.Write("bad.tst", "\"Т\",пять")));
         QVERIFY(failure.has_value());
         QVERIFY2(failure->ends_with("bad.tst:1:5: ошибка: ожидалось целое число (время на тест в "
                                     "минутах), найдено «пять» — заголовок теста"),
                  failure->c_str());
         QVERIFY(!s.Visible("frmInfo"));
-        QVERIFY(!s.controller.OpenTestFile(QString::fromStdString(ExamplePath("demo.tst"))));
-        QCOMPARE(s.Text("lblTestName"), QString("Основы информатики"));
+        QVERIFY(!s.controller.OpenFile(QString::fromStdString(ExamplePath("demo.tst"))));
+        QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
         QVERIFY(s.Visible("frmInfo"));
     }
 
-    void programPrintsWhyItsFileFailed() {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        const QString bad = QString::fromStdString(files_.Write("bad.tst", "\"Т\",1,#ДА#"));
-        p.start(ZACHET_APP, {bad});
-        QVERIFY(p.waitForStarted());
-        QByteArray err;
-        for (int i = 0; i < 100 && !err.contains('\n'); ++i) {
-            p.waitForReadyRead(100);
-            err += p.readAllStandardError();
-        }
-        p.kill();
-        p.waitForFinished();
-        QVERIFY2(err.contains(bad.toUtf8() + ":1:7: ошибка: ожидалось #TRUE# или #FALSE#"),
-                 err.constData());
+    void programsAgreeOnWhyAFileFails_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a bad truth value")
+            << QByteArray("\"Т\",1,#ДА#") << ":1:7: ошибка: ожидалось #TRUE# или #FALSE#";
+        QTest::newRow("a file that ends early")
+            << QByteArray::fromStdString(
+                   TstText().Minutes(5).Category("К", true, 1).DeclaredQuestions(1).Utf8())
+            << ":3:1: ошибка: ожидался текст (текст вопроса), найден конец файла";
+        QTest::newRow("asked counts below -32768")
+            << QByteArray::fromStdString(
+                   TstText().Minutes(5).Category("А", true, -32768).Category("Б", true, -1).Utf8())
+            << ":3:12: ошибка: сумма задаваемых вопросов меньше -32768";
+    }
+    void programsAgreeOnWhyAFileFails() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString bad = QString::fromStdString(files_.Write("bad.tst", bytes.toStdString()));
+        const QString fromWindow = FirstDiagnostic(QString::fromUtf8(ZACHET_APP), bad);
+        const QString fromChecker = FirstDiagnostic(QString::fromUtf8(ZACHET_CHECK), bad);
+        QVERIFY2(fromWindow.startsWith(bad + error), qPrintable(fromWindow));
+        QCOMPARE(fromWindow, fromChecker);
     }
 
     void keysAnswerAndPage() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 3)));
-        QTest::keyClick(s.Find("btnEndTest"), Qt::Key_2);
+        QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_2);
         QCOMPARE(s.controller.State().Marks[0][1], true);
-        QTest::keyClick(s.Find("btnEndTest"), Qt::Key_PageDown);
+        QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_PageDown);
         QCOMPARE(s.controller.State().CurrentIndex, Int16{1});
-        QTest::keyClick(s.Find("btnEndTest"), Qt::Key_PageUp);
-        QTest::keyClick(s.Find("btnEndTest"), Qt::Key_PageUp);
+        QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_PageUp);
+        QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_PageUp);
         QCOMPARE(s.controller.State().CurrentIndex, Int16{0});
         QVERIFY(s.window.SlotValue(AnswerFrame::Options, 1));
     }
@@ -526,38 +570,43 @@ class TestController : public QObject {
     void realMessageBoxSpeaksRussian() {
         QtUserDialogs real;
         Session s(&real);
-        s.controller.OpenTestFile(
-            QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))));
-        s.TypeNames("Иван", "Иванов", "");
+        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, QString());
         QString title;
         QString text;
         QStringList buttons;
         QString defaultButton;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        // Answers the box once it is up, with its "Нет" button.
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        ModalAnswerer answerer;
+        answerer.Start([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                return;  // left to the timeout, which closes it and fails below
+            }
             title = box->windowTitle();
             text = box->text();
             icon = box->icon();
-            defaultButton = box->defaultButton()->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QAbstractButton* no = nullptr;
             for (QAbstractButton* b : box->buttons()) {
                 buttons << b->text();
-            }
-            for (QAbstractButton* b : box->buttons()) {
-                if (b->text() == "Нет") {
-                    b->click();
+                if (b->text() == u"Нет"_s) {
+                    no = b;
                 }
+            }
+            if (no) {
+                no->click();
             }
         });
         s.Click("btnStartTest");
-        QCOMPARE(title, QString("Тест"));
-        QCOMPARE(text, QString("Вы не ввели группу. Продолжить?"));
+        QVERIFY(answerer.Answered());
+        QVERIFY(!answerer.TimedOut());
+        QCOMPARE(title, u"Тест"_s);
+        QCOMPARE(text, u"Вы не ввели группу. Продолжить?"_s);
         QCOMPARE(icon, QMessageBox::Question);
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"Да", "Нет"}));
-        QCOMPARE(defaultButton, QString("Да"));
+        QCOMPARE(buttons, (QStringList{u"Да"_s, u"Нет"_s}));
+        QCOMPARE(defaultButton, u"Да"_s);
         QVERIFY(!s.controller.State().InProgress);
         QVERIFY(s.Visible("frmInfo"));
     }

@@ -1,13 +1,17 @@
 #include <QTest>
+#include <fstream>
 #include <random>
 
 #include "bank/info_text.h"
 #include "bank/loader.h"
-#include "test_util.h"
+#include "bank/open_test.h"
+#include "bank/text_decode.h"
+#include "bank_builder.h"
+#include "scratch_files.h"
 
 using namespace zachet;
-using zachet::testing::Files;
-using zachet::testing::ToCp1251;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -57,34 +61,16 @@ std::vector<std::string> OneFieldPerLine() {
     return fields;
 }
 
-Вопрос MakeQuestion(std::string text, std::vector<std::pair<std::string, bool>> answers) {
-    Вопрос q;
-    q.Text = std::move(text);
-    for (auto& [a, c] : answers) {
-        q.Answers.push_back(a);
-        q.Correct.push_back(c);
-    }
-    q.AnswerCount = static_cast<Int16>(answers.size());
-    return q;
-}
-
 TestBank ExpectedExampleBank() {
-    TestBank bank;
-    bank.TestName = "Пример теста";
-    bank.TimeLimitMinutes = 10;
-    bank.StrictMode = false;
-    bank.GradeThresholds = {0, 0, 1, 2, 2, 0};
-    bank.CategoryCount = 1;
-    Категория c;
-    c.Name = "Арифметика";
-    c.InUse = true;
-    c.AskCount = 2;
-    c.QuestionCount = 2;
-    c.Questions = {MakeQuestion("Сколько будет 2 + 2?", {{"3", false}, {"4", true}, {"5", false}}),
-                   MakeQuestion("Какие из чисел делятся на 2?",
-                                {{"2", true}, {"3", false}, {"4", true}, {"7", false}})};
-    bank.Categories = {c};
-    return bank;
+    return BankBuilder()
+        .Name("Пример теста")
+        .Minutes(10)
+        .Thresholds({0, 0, 1, 2, 2})
+        .EmptyCategory("Арифметика", 2)
+        .Question("Сколько будет 2 + 2?", {{"3", false}, {"4", true}, {"5", false}})
+        .Question("Какие из чисел делятся на 2?",
+                  {{"2", true}, {"3", false}, {"4", true}, {"7", false}})
+        .Build();
 }
 
 void CompareBanks(const TestBank& actual, const TestBank& expected) {
@@ -122,7 +108,7 @@ Failure LoadFailure(TestBank& bank, const std::string& path) {
     } catch (const LoadError& e) {
         return {e.Position(), QString::fromUtf8(e.what())};
     }
-    return {{-1, -1}, "loaded"};
+    return {{-1, -1}, u"loaded"_s};
 }
 
 }  // namespace
@@ -134,7 +120,7 @@ class TestLoader : public QObject {
     void workedExampleInAnyLayout_data() {
         QTest::addColumn<QByteArray>("bytes");
         const auto add = [](const char* name, const std::string& utf8, bool cp1251 = true) {
-            const std::string bytes = cp1251 ? ToCp1251(utf8) : utf8;
+            const std::string bytes = cp1251 ? EncodeCp1251(utf8) : utf8;
             QTest::newRow(name) << QByteArray::fromStdString(bytes);
         };
         add("cp1251 with CR LF", Join(kExampleLines, "\r\n"));
@@ -152,7 +138,7 @@ class TestLoader : public QObject {
     }
     void workedExampleInAnyLayout() {
         QFETCH(QByteArray, bytes);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank, files.Write("example.tst", bytes.toStdString()));
         CompareBanks(bank, ExpectedExampleBank());
@@ -163,35 +149,36 @@ class TestLoader : public QObject {
 
     void bundledExampleIsTheWorkedExample() {
         TestBank bank;
-        LoadTestFile(bank, zachet::testing::ExamplePath("example.tst"));
+        LoadTestFile(bank, ExamplePath("example.tst"));
         CompareBanks(bank, ExpectedExampleBank());
     }
 
     void textFieldForms_data() {
-        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("field");  // the file's cp1251 bytes
         QTest::addColumn<QString>("text");
-        QTest::newRow("commas inside quotes") << QByteArray("\"Да, конечно\"") << "Да, конечно";
-        QTest::newRow("empty quotes") << QByteArray("\"\"") << "";
-        QTest::newRow("empty field before a comma") << QByteArray("") << "";
-        QTest::newRow("unquoted, blanks trimmed")
-            << QByteArray("  Тест \t один \t ") << "Тест \t один";
-        QTest::newRow("blanks inside quotes kept") << QByteArray("\"  a  \"") << "  a  ";
-        QTest::newRow("blanks after the closing quote") << QByteArray("\"a\"  \t") << "a";
-        QTest::newRow("CR LF inside quotes") << QByteArray("\"one\r\ntwo\"") << "one\ntwo";
-        QTest::newRow("CR inside quotes") << QByteArray("\"one\rtwo\"") << "one\ntwo";
-        QTest::newRow("blank line inside quotes kept")
-            << QByteArray("\"one\n\ntwo\"") << "one\n\ntwo";
-        QTest::newRow("markup and ampersand") << QByteArray("\"<b>R&D</b>\"") << "<b>R&D</b>";
+        const auto cp1251 = [](const char* utf8) {
+            return QByteArray::fromStdString(EncodeCp1251(utf8));
+        };
+        QTest::newRow("commas inside quotes") << cp1251("\"Да, конечно\"") << "Да, конечно";
+        QTest::newRow("empty quotes") << cp1251("\"\"") << "";
+        QTest::newRow("empty field before a comma") << cp1251("") << "";
+        QTest::newRow("unquoted, blanks trimmed") << cp1251("  Тест \t один \t ") << "Тест \t один";
+        QTest::newRow("blanks inside quotes kept") << cp1251("\"  a  \"") << "  a  ";
+        QTest::newRow("blanks after the closing quote") << cp1251("\"a\"  \t") << "a";
+        QTest::newRow("CR LF inside quotes") << cp1251("\"one\r\ntwo\"") << "one\ntwo";
+        QTest::newRow("CR inside quotes") << cp1251("\"one\rtwo\"") << "one\ntwo";
+        QTest::newRow("blank line inside quotes kept") << cp1251("\"one\n\ntwo\"") << "one\n\ntwo";
+        QTest::newRow("markup and ampersand") << cp1251("\"<b>R&D</b>\"") << "<b>R&D</b>";
         QTest::newRow("undefined cp1251 byte") << QByteArray("\"a\x98z\"") << "a\uFFFDz";
         QTest::newRow("cp1251 Cyrillic and quotes")
-            << QByteArray("\"Ёжик «в» тумане №1 — ё\"") << "Ёжик «в» тумане №1 — ё";
+            << cp1251("\"Ёжик «в» тумане №1 — ё\"") << "Ёжик «в» тумане №1 — ё";
     }
     void textFieldForms() {
         QFETCH(QByteArray, field);
         QFETCH(QString, text);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", HeaderWithName(ToCp1251(field.toStdString()))));
+        LoadTestFile(bank, files.Write("t.tst", HeaderWithName(field.toStdString())));
         QCOMPARE(QString::fromStdString(bank.TestName), text);
         QCOMPARE(bank.TimeLimitMinutes, Int16{5});  // the next field is still found
     }
@@ -217,7 +204,7 @@ class TestLoader : public QObject {
         QFETCH(QByteArray, strict);
         QFETCH(int, minutes);
         QFETCH(bool, strictMode);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank, files.Write("t.tst", "\"T\"\n" + time.toStdString() + "\n" +
                                                     strict.toStdString() +
@@ -227,7 +214,7 @@ class TestLoader : public QObject {
     }
 
     void ignoredHeaderFieldsChangeNothing() {
-        Files files;
+        ScratchFiles files;
         std::vector<std::string> lines = kExampleLines;
         lines[4] = "#TRUE#";
         lines[5] = "\"что угодно, даже с запятой\"";
@@ -250,7 +237,7 @@ class TestLoader : public QObject {
         QFETCH(QByteArray, body);
         QFETCH(int, askCount);
         QFETCH(int, questionCount);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank,
                      files.Write("t.tst", "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n" +
@@ -261,7 +248,7 @@ class TestLoader : public QObject {
     }
 
     void noCategoriesAndNoAnswers() {
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank,
                      files.Write("t.tst", HeaderWithName("\"T\"") + "anything at all\x01\x02"));
@@ -302,12 +289,12 @@ class TestLoader : public QObject {
             << QByteArray("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",-2\n") << 1 << 36
             << "число категорий не может быть отрицательным, найдено «-2» — заголовок теста";
         QTest::newRow("truth value in words")
-            << QByteArray::fromStdString(ToCp1251("\"T\",5,да,1,2,3,4,5,#FALSE#,\"\",0")) << 1 << 7
-            << "ожидалось #TRUE# или #FALSE# (строгий режим), найдено «да» — заголовок теста";
+            << QByteArray::fromStdString(EncodeCp1251("\"T\",5,да,1,2,3,4,5,#FALSE#,\"\",0")) << 1
+            << 7 << "ожидалось #TRUE# или #FALSE# (строгий режим), найдено «да» — заголовок теста";
         QTest::newRow("quote inside a text")
             << QByteArray::fromStdString(
-                   ToCp1251("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"Ц\",#TRUE#,1,1\n"
-                            "\"Тег \"b\" — это\",1\n\"A\",#TRUE#\n"))
+                   EncodeCp1251("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"Ц\",#TRUE#,1,1\n"
+                                "\"Тег \"b\" — это\",1\n\"A\",#TRUE#\n"))
             << 3 << 7
             << "после закрывающей кавычки (текст вопроса) ожидалась запятая или конец строки, "
                "найдено «b\" — это\"»; кавычка внутри текста? — категория 1, вопрос 1";
@@ -332,19 +319,19 @@ class TestLoader : public QObject {
             << QByteArray("\"Тест\",пять") << 1 << 8
             << "ожидалось целое число (время на тест в минутах), найдено «пять» — заголовок теста";
         QTest::newRow("column counts cp1251 characters")
-            << QByteArray::fromStdString(ToCp1251("\"Тест\",пять")) << 1 << 8
+            << QByteArray::fromStdString(EncodeCp1251("\"Тест\",пять")) << 1 << 8
             << "ожидалось целое число (время на тест в минутах), найдено «пять» — заголовок теста";
         QTest::newRow("long junk is cut in the message")
             << QByteArray::fromStdString("\"T\"," + std::string(100, 'x')) << 1 << 5
-            << "ожидалось целое число (время на тест в минутах), найдено «" + QString(40, 'x') +
-                   "…» — заголовок теста";
+            << u"ожидалось целое число (время на тест в минутах), найдено «"_s + QString(40, u'x') +
+                   u"…» — заголовок теста"_s;
     }
     void failuresPointAtTheField() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, line);
         QFETCH(int, column);
         QFETCH(QString, message);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         const Failure f = LoadFailure(bank, files.Write("bad.tst", bytes.toStdString()));
         QCOMPARE(f.message, message);
@@ -363,9 +350,9 @@ class TestLoader : public QObject {
     void unreadableFilesFailWithoutPosition() {
         QFETCH(QString, name);
         QFETCH(QString, message);
-        Files files;
+        ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, zachet::testing::ExamplePath("example.tst"));
+        LoadTestFile(bank, ExamplePath("example.tst"));
         const Failure f = LoadFailure(bank, files.Path(name.toStdString()));
         QCOMPARE(f.message, message);
         QCOMPARE(f.pos.line, 0);
@@ -374,9 +361,9 @@ class TestLoader : public QObject {
     }
 
     void failedLoadLeavesWhatItRead() {
-        Files files;
+        ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, zachet::testing::ExamplePath("example.tst"));
+        LoadTestFile(bank, ExamplePath("example.tst"));
         // Category 2 fails at its question count, before its ask count is lowered.
         const std::string bytes =
             "\"Новый\",30,#TRUE#,5,6,7,8,9,#FALSE#,\"\",3\n"
@@ -400,14 +387,14 @@ class TestLoader : public QObject {
         ClearBank(bank);
         QCOMPARE(CountCategories(bank), Int16{0});
         QVERIFY(bank.Categories.empty());
-        LoadTestFile(bank, zachet::testing::ExamplePath("example.tst"));  // the next load works
+        LoadTestFile(bank, ExamplePath("example.tst"));  // the next load works
         CompareBanks(bank, ExpectedExampleBank());
     }
 
     void shortHeaderKeepsThePreviousThresholds() {
-        Files files;
+        ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, zachet::testing::ExamplePath("demo.tst"));
+        LoadTestFile(bank, ExamplePath("demo.tst"));
         const auto previous = bank.GradeThresholds;
         LoadFailure(bank, files.Write("short.tst", "\"Короткий\"\n3\n#TRUE#\n"));
         QCOMPARE(bank.TestName, std::string("Короткий"));
@@ -418,7 +405,7 @@ class TestLoader : public QObject {
     }
 
     void negativeCategoryCountIsKept() {
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         LoadFailure(bank, files.Write("neg.tst", "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",-1\n"));
         QCOMPARE(bank.CategoryCount, Int16{-1});
@@ -428,19 +415,20 @@ class TestLoader : public QObject {
 
     void secondLoadReplacesTheFirst() {
         TestBank bank;
-        LoadTestFile(bank, zachet::testing::ExamplePath("demo.tst"));
+        LoadTestFile(bank, ExamplePath("demo.tst"));
         QCOMPARE(bank.CategoryCount, Int16{4});
-        LoadTestFile(bank, zachet::testing::ExamplePath("example.tst"));
+        LoadTestFile(bank, ExamplePath("example.tst"));
         CompareBanks(bank, ExpectedExampleBank());
     }
 
-    void mangledFilesNeverCrash() {
-        // Random damage to the demo test: every result is a bank or a LoadError, quickly.
-        std::ifstream in(zachet::testing::ExamplePath("demo.tst"), std::ios::binary);
+    void mangledFilesOpenOrFailInsideTheFile() {
+        // Random damage to the demo test: every result is a test or one failure whose
+        // position lies inside the file.
+        std::ifstream in(ExamplePath("demo.tst"), std::ios::binary);
         const std::string original((std::istreambuf_iterator<char>(in)), {});
         std::mt19937 rng(12345);
-        Files files;
-        int loaded = 0;
+        ScratchFiles files;
+        int opened = 0;
         for (int round = 0; round < 400; ++round) {
             std::string bytes = original;
             const int edits = 1 + int(rng() % 4);
@@ -461,28 +449,37 @@ class TestLoader : public QObject {
                         break;
                 }
             }
-            TestBank bank;
-            try {
-                LoadTestFile(bank, files.Write("m.tst", bytes));
-                ++loaded;
-                CountAllQuestions(bank);
-            } catch (const LoadError& e) {
-                QVERIFY(e.Position().line >= 0);
-            } catch (const OverflowError&) {
+            const auto result = OpenTestFile(files.Write("m.tst", bytes));
+            const auto* failure = std::get_if<OpenFailure>(&result);
+            if (!failure) {
+                ++opened;
+                continue;
             }
+            // Lines end at LF, CR LF or a lone CR; a position may stand one past the last.
+            int lines = 1;
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                lines += bytes[i] == '\n' ||
+                         (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+            }
+            const SourcePos pos = failure->pos;
+            QVERIFY2(pos.line >= 1 && pos.line <= lines && pos.column >= 1 &&
+                         pos.column <= int(bytes.size()) + 1,
+                     (std::to_string(pos.line) + ":" + std::to_string(pos.column) + " " +
+                      failure->message)
+                         .c_str());
         }
-        QVERIFY(loaded > 0);
-        QVERIFY(loaded < 400);
+        QVERIFY(opened > 0);
+        QVERIFY(opened < 400);
     }
 
     void hugeCountsInATinyFileFailQuickly() {
-        Files files;
+        ScratchFiles files;
         TestBank bank;
         const Failure f =
             LoadFailure(bank, files.Write("huge.tst",
                                           "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",32767\n"
                                           "\"C\",#TRUE#,32767,32767\n\"Q\",32767\n"));
-        QVERIFY(f.message.contains("найден конец файла"));
+        QVERIFY(f.message.contains(u"найден конец файла"_s));
         QCOMPARE(bank.Categories.size(), std::size_t{32767});
     }
 };

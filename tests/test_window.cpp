@@ -10,25 +10,25 @@
 
 #include "attempt/attempt_state.h"
 #include "bank/test_bank.h"
-#include "fakes.h"
+#include "bank_builder.h"
 #include "ui/answer_slot.h"
 #include "ui/main_window.h"
 #include "ui/panel_content.h"
+#include "window_probe.h"
 
 using namespace zachet;
-using zachet::testing::FakeDialogs;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
-Вопрос MakeQuestion(const std::string& text, std::vector<bool> correct) {
-    Вопрос q;
-    q.Text = text;
+// A question whose answers read "Ответ 1", "Ответ 2", ..., right where correct says.
+Вопрос MakeQuestion(const std::string& text, const std::vector<bool>& correct) {
+    std::vector<AnswerSpec> answers;
     for (std::size_t k = 0; k < correct.size(); ++k) {
-        q.Answers.push_back("Ответ " + std::to_string(k + 1));
+        answers.emplace_back("Ответ " + std::to_string(k + 1), correct[k]);
     }
-    q.Correct = correct;
-    q.AnswerCount = static_cast<Int16>(correct.size());
-    return q;
+    return QuestionOf(text, answers);
 }
 
 AttemptState AttemptOf(std::vector<Вопрос> questions) {
@@ -41,39 +41,15 @@ AttemptState AttemptOf(std::vector<Вопрос> questions) {
     return s;
 }
 
-TestBank BankWithCounts(std::vector<std::pair<int, int>> storedAndAsked, int minutes) {
-    TestBank bank;
-    for (auto [stored, asked] : storedAndAsked) {
-        Категория c;
-        c.QuestionCount = Int16(stored);
-        c.AskCount = Int16(asked);
-        c.InUse = true;
-        bank.Categories.push_back(c);
-    }
-    bank.CategoryCount = Int16(bank.Categories.size());
-    bank.TimeLimitMinutes = Int16(minutes);
-    return bank;
-}
-
 }  // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
 
-    FakeDialogs dialogs_;
     std::unique_ptr<MainWindow> window_;
 
-    template <typename T = QWidget>
-    T* Find(const char* name) const {
-        T* w = window_->findChild<T*>(name);
-        if (!w) {
-            qFatal("no control %s", name);
-        }
-        return w;
-    }
-    QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
     AnswerSlot* Slot(const char* prefix, int i) const {
-        return Find<AnswerSlot>(qPrintable(prefix + QString::number(i)));
+        return FindControl<AnswerSlot>(*window_, (prefix + std::to_string(i)).c_str());
     }
     void ShowQuestionPanel(AttemptState& s, Int16 index = 0) {
         window_->SetPanelVisible(Panel::Question, true);
@@ -83,21 +59,20 @@ class TestWindow : public QObject {
 
   private slots:
     void init() {
-        window_ = std::make_unique<MainWindow>(dialogs_);
+        window_ = std::make_unique<MainWindow>();
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
     void cleanup() { window_.reset(); }
 
     void windowIsAFixedDialogTitledTest() {
-        QCOMPARE(window_->windowTitle(), QString("Тест"));
+        QCOMPARE(window_->windowTitle(), u"Тест"_s);
         QCOMPARE(window_->size(), QSize(605, 425));
         QCOMPARE(window_->minimumSize(), window_->maximumSize());
-        const Qt::WindowFlags flags = window_->windowFlags();
-        QVERIFY(flags & Qt::WindowCloseButtonHint);
-        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QVERIFY(window_->isWindow());
+        window_->resize(900, 700);  // what dragging a border asks for
+        QCOMPARE(window_->size(), QSize(605, 425));
+        window_->showMaximized();
+        QCOMPARE(window_->size(), QSize(605, 425));
     }
 
     void controlsStandWhereTheLayoutPutsThem_data() {
@@ -155,7 +130,7 @@ class TestWindow : public QObject {
         QFETCH(QRect, rect);
         QFETCH(double, points);
         QFETCH(bool, bold);
-        const QWidget* w = Find(qPrintable(name));
+        const QWidget* w = FindControl(*window_, qPrintable(name));
         QCOMPARE(w->parentWidget()->objectName(), parent);
         QCOMPARE(w->geometry(), rect);
         QCOMPARE(w->font().pointSizeF(), points);
@@ -164,40 +139,43 @@ class TestWindow : public QObject {
 
     void startsWithOnlyTheOpenButton() {
         for (const char* panel : {"frmInfo", "frmTest", "frmResults"}) {
-            QVERIFY2(Find(panel)->isHidden(), panel);
+            QVERIFY2(FindControl(*window_, panel)->isHidden(), panel);
         }
-        QVERIFY(Find("lblTime")->isHidden());
-        QVERIFY(Find("btnOpen")->isEnabled());
+        QVERIFY(FindControl(*window_, "lblTime")->isHidden());
+        QVERIFY(FindControl(*window_, "btnOpen")->isEnabled());
         for (const char* button : {"btnBack", "btnForward", "btnEndTest"}) {
-            QVERIFY2(!Find(button)->isEnabled(), button);
+            QVERIFY2(!FindControl(*window_, button)->isEnabled(), button);
         }
-        const auto* timer = Find<QTimer>("tmrMain");
+        const auto* timer = FindControl<QTimer>(*window_, "tmrMain");
         QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 1000);
-        QCOMPARE(Text("lblTime"), QString("Время:"));
-        QCOMPARE(Find<QGroupBox>("frmAnsRadio")->title(), QString("Варианты ответов [rad]"));
-        QCOMPARE(Find<QGroupBox>("frmAnsChk")->title(), QString("Варианты ответов"));
-        QCOMPARE(Find<QGroupBox>("frmStudInfo")->title(), QString(" Информация о тестируемом "));
-        const QPalette rate = Find("lblRate")->palette();
+        QCOMPARE(LabelText(*window_, "lblTime"), u"Время:"_s);
+        QCOMPARE(FindControl<QGroupBox>(*window_, "frmAnsRadio")->title(),
+                 u"Варианты ответов [rad]"_s);
+        QCOMPARE(FindControl<QGroupBox>(*window_, "frmAnsChk")->title(), u"Варианты ответов"_s);
+        QCOMPARE(FindControl<QGroupBox>(*window_, "frmStudInfo")->title(),
+                 u" Информация о тестируемом "_s);
+        const QPalette rate = FindControl(*window_, "lblRate")->palette();
         QCOMPARE(rate.color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(Find("box")->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(FindControl(*window_, "box")->palette().color(QPalette::Window),
+                 QColor(Qt::white));
     }
 
     void panelsShareOneRectangleAndFramesAnother() {
-        const QRect panel = Find("frmInfo")->geometry();
+        const QRect panel = FindControl(*window_, "frmInfo")->geometry();
         QCOMPARE(panel, QRect(2, 2, 601, 337));
-        QCOMPARE(Find("box")->contentsRect(), panel);
-        const QRect frame = Find("frmAnsRadio")->geometry();
+        QCOMPARE(FindControl(*window_, "box")->contentsRect(), panel);
+        const QRect frame = FindControl(*window_, "frmAnsRadio")->geometry();
         QCOMPARE(frame, QRect(16, 136, 569, 193));
         window_->SetPanelVisible(Panel::Results, true);
         window_->SetPanelVisible(Panel::Question, true);
         window_->SetFrameVisible(AnswerFrame::Checks, false);
         window_->SetPanelVisible(Panel::Results, false);
         for (const char* name : {"frmInfo", "frmTest", "frmResults"}) {
-            QCOMPARE(Find(name)->geometry(), panel);
+            QCOMPARE(FindControl(*window_, name)->geometry(), panel);
         }
-        QCOMPARE(Find("frmAnsChk")->geometry(), frame);
-        QCOMPARE(Find("frmAnsRadio")->geometry(), frame);
+        QCOMPARE(FindControl(*window_, "frmAnsChk")->geometry(), frame);
+        QCOMPARE(FindControl(*window_, "frmAnsRadio")->geometry(), frame);
     }
 
     void tabGoesNameGroupStartThenLastName() {
@@ -205,12 +183,12 @@ class TestWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         window_->SetPanelVisible(Panel::Info, true);
         window_->FocusFirstName();
-        QCOMPARE(QApplication::focusWidget(), Find("tbxName"));
+        QCOMPARE(QApplication::focusWidget(), FindControl(*window_, "tbxName"));
         const std::vector<const char*> order = {"tbxGroup", "btnStartTest", "tbxLastName",
                                                 "btnOpen"};
         for (const char* next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
         }
     }
 
@@ -219,9 +197,9 @@ class TestWindow : public QObject {
         QSignalSpy started(window_.get(), &MainWindow::startClicked);
         QSignalSpy closing(window_.get(), &MainWindow::closeRequested);
         for (const char* box : {"tbxName", "tbxLastName", "tbxGroup"}) {
-            QTest::keyClick(Find(box), Qt::Key_Return);
-            QTest::keyClick(Find(box), Qt::Key_Enter);
-            QTest::keyClick(Find(box), Qt::Key_Escape);
+            QTest::keyClick(FindControl(*window_, box), Qt::Key_Return);
+            QTest::keyClick(FindControl(*window_, box), Qt::Key_Enter);
+            QTest::keyClick(FindControl(*window_, box), Qt::Key_Escape);
         }
         QTest::keyClick(window_.get(), Qt::Key_Escape);
         QCOMPARE(started.count(), 0);
@@ -268,48 +246,57 @@ class TestWindow : public QObject {
     }
 
     void infoPanelOfTheAlgebraExample() {
-        TestBank bank = BankWithCounts({{20, 5}, {15, 3}, {5, 2}}, 20);
-        bank.TestName = "Основы алгебры";
+        const TestBank bank = BankBuilder()
+                                  .Name("Основы алгебры")
+                                  .Minutes(20)
+                                  .Category("a", 20, 5)
+                                  .Category("b", 15, 3)
+                                  .Category("c", 5, 2)
+                                  .Build();
         AttemptState state;
         state.IsLoaded = true;
-        window_->SetFirstName("Пётр");
-        window_->SetGroupName("ИТ-12");
-        Find<QLineEdit>("tbxLastName")->setText("Петров");
+        window_->SetFirstName(u"Пётр"_s);
+        window_->SetGroupName(u"ИТ-12"_s);
+        FindControl<QLineEdit>(*window_, "tbxLastName")->setText(u"Петров"_s);
         ShowTestInfo(*window_, bank, state);
-        QCOMPARE(Text("lblTestName"), QString("Основы алгебры"));
-        QCOMPARE(Text("lblCatCount"), QString("Категорий в тесте -  3"));
-        QCOMPARE(Text("lblAskCount"), QString("Всего вопросов -  40"));
-        QCOMPARE(Text("lblAskInTest"), QString("Вопросов в тесте -  10"));
-        QCOMPARE(Text("lblTestTime"), QString("Время на тест -  20"));
+        QCOMPARE(LabelText(*window_, "lblTestName"), u"Основы алгебры"_s);
+        QCOMPARE(LabelText(*window_, "lblCatCount"), u"Категорий в тесте -  3"_s);
+        QCOMPARE(LabelText(*window_, "lblAskCount"), u"Всего вопросов -  40"_s);
+        QCOMPARE(LabelText(*window_, "lblAskInTest"), u"Вопросов в тесте -  10"_s);
+        QCOMPARE(LabelText(*window_, "lblTestTime"), u"Время на тест -  20"_s);
         QCOMPARE(window_->FirstName(), QString());
         QCOMPARE(window_->GroupName(), QString());
-        QCOMPARE(window_->LastName(), QString("Петров"));
+        QCOMPARE(window_->LastName(), u"Петров"_s);
         QVERIFY(window_->IsPanelVisible(Panel::Info));
     }
 
     void infoPanelEdgeCases() {
-        TestBank bank = BankWithCounts({{2, -3}}, -4);
+        const TestBank bank = BankBuilder().Minutes(-4).Category("a", 2, -3).Build();
         AttemptState state;
         ShowTestInfo(*window_, bank, state);  // nothing loaded: nothing changes
-        QCOMPARE(Text("lblAskInTest"), QString("Будет задано вопросов - 5"));
+        QCOMPARE(LabelText(*window_, "lblAskInTest"), u"Будет задано вопросов - 5"_s);
         QVERIFY(!window_->IsPanelVisible(Panel::Info));
         state.IsLoaded = true;
         ShowTestInfo(*window_, bank, state);
-        QCOMPARE(Text("lblAskInTest"), QString("Вопросов в тесте - -3"));
-        QCOMPARE(Text("lblTestTime"), QString("Время на тест - неограничено"));
+        QCOMPARE(LabelText(*window_, "lblAskInTest"), u"Вопросов в тесте - -3"_s);
+        QCOMPARE(LabelText(*window_, "lblTestTime"), u"Время на тест - неограничено"_s);
     }
 
     void overflowStopsTheInfoPanelAtItsLabel() {
-        TestBank bank = BankWithCounts({{32767, 1}, {1, 1}}, 5);
-        bank.TestName = "Переполнение";
+        const TestBank bank = BankBuilder()
+                                  .Name("Переполнение")
+                                  .Minutes(5)
+                                  .Category("a", 32767, 1, true, {})
+                                  .Category("b", 1, 1)
+                                  .Build();
         AttemptState state;
         state.IsLoaded = true;
-        window_->SetFirstName("Иван");
+        window_->SetFirstName(u"Иван"_s);
         QVERIFY_THROWS_EXCEPTION(OverflowError, ShowTestInfo(*window_, bank, state));
-        QCOMPARE(Text("lblTestName"), QString("Переполнение"));
-        QCOMPARE(Text("lblCatCount"), QString("Категорий в тесте -  2"));
-        QCOMPARE(Text("lblAskCount"), QString("Всего вопросов - 10"));  // as at rest
-        QCOMPARE(window_->FirstName(), QString("Иван"));
+        QCOMPARE(LabelText(*window_, "lblTestName"), u"Переполнение"_s);
+        QCOMPARE(LabelText(*window_, "lblCatCount"), u"Категорий в тесте -  2"_s);
+        QCOMPARE(LabelText(*window_, "lblAskCount"), u"Всего вопросов - 10"_s);  // as at rest
+        QCOMPARE(window_->FirstName(), u"Иван"_s);
         QVERIFY(!window_->IsPanelVisible(Panel::Info));
     }
 
@@ -319,17 +306,17 @@ class TestWindow : public QObject {
         state.FirstName = "Иван";
         state.GroupName = "ИТ-11";
         ShowResults(*window_, state, 4, 7);
-        QCOMPARE(Text("lblRate"), QString("4"));
-        QCOMPARE(Find("lblRate")->accessibleName(), QString("Оценка 4"));
-        QCOMPARE(Text("lblResName"), QString("Имя - Иванов Иван"));
-        QCOMPARE(Text("lblResGroup"), QString("Группа - ИТ-11"));
-        QCOMPARE(Text("lblRes"), QString("Правильных ответов -  7 /  10"));
+        QCOMPARE(LabelText(*window_, "lblRate"), u"4"_s);
+        QCOMPARE(FindControl(*window_, "lblRate")->accessibleName(), u"Оценка 4"_s);
+        QCOMPARE(LabelText(*window_, "lblResName"), u"Имя - Иванов Иван"_s);
+        QCOMPARE(LabelText(*window_, "lblResGroup"), u"Группа - ИТ-11"_s);
+        QCOMPARE(LabelText(*window_, "lblRes"), u"Правильных ответов -  7 /  10"_s);
         state.GroupName.clear();
         ShowResults(*window_, state, 0, 0);
-        QCOMPARE(Text("lblRate"), QString("0"));
-        QCOMPARE(Text("lblResGroup"), QString("Группа - "));
+        QCOMPARE(LabelText(*window_, "lblRate"), u"0"_s);
+        QCOMPARE(LabelText(*window_, "lblResGroup"), u"Группа - "_s);
         ShowTimeLeft(*window_, 20);
-        QCOMPARE(Text("lblTime"), QString("Время -  20 минут(ы)"));
+        QCOMPARE(LabelText(*window_, "lblTime"), u"Время -  20 минут(ы)"_s);
     }
 
     void frameFollowsTheNumberOfCorrectAnswers_data() {
@@ -351,16 +338,16 @@ class TestWindow : public QObject {
             AttemptOf({MakeQuestion("Q", std::vector<bool>(correct.begin(), correct.end()))});
         ShowQuestionPanel(s);
         QCOMPARE(s.AttemptQuestions[0].SeveralCorrect, checks);
-        QCOMPARE(Find("frmAnsChk")->isHidden(), !checks);
-        QCOMPARE(Find("frmAnsRadio")->isHidden(), checks);
+        QCOMPARE(FindControl(*window_, "frmAnsChk")->isHidden(), !checks);
+        QCOMPARE(FindControl(*window_, "frmAnsRadio")->isHidden(), checks);
         const char* prefix = checks ? "chkAns" : "radAns";
         for (int i = 0; i < kAnswerSlots; ++i) {
             QCOMPARE(Slot(prefix, i)->isHidden(), i >= shown);
             if (i < shown) {
-                QCOMPARE(Slot(prefix, i)->AnswerText(), "Ответ " + QString::number(i + 1));
+                QCOMPARE(Slot(prefix, i)->AnswerText(), u"Ответ "_s + QString::number(i + 1));
             }
         }
-        QCOMPARE(Text("lblAskNumber"), QString("Вопрос  1"));
+        QCOMPARE(LabelText(*window_, "lblAskNumber"), u"Вопрос  1"_s);
     }
 
     void marksComeBackWithTheQuestion() {
@@ -380,10 +367,10 @@ class TestWindow : public QObject {
         for (int i = 0; i < kAnswerSlots; ++i) {
             QVERIFY(!window_->SlotValue(AnswerFrame::Options, i));
         }
-        QCOMPARE(Text("lblAskNumber"), QString("Вопрос  3"));
-        QCOMPARE(Text("lblAskExpr"), QString("three"));
+        QCOMPARE(LabelText(*window_, "lblAskNumber"), u"Вопрос  3"_s);
+        QCOMPARE(LabelText(*window_, "lblAskExpr"), u"three"_s);
         ShowQuestionPanel(s, 3);  // outside the attempt: nothing changes
-        QCOMPARE(Text("lblAskExpr"), QString("three"));
+        QCOMPARE(LabelText(*window_, "lblAskExpr"), u"three"_s);
     }
 
     void textsAreNeverMarkupOrShortcuts() {
@@ -391,47 +378,47 @@ class TestWindow : public QObject {
         q.Answers = {"R&D", "<i>курсив</i> &amp;"};
         AttemptState s = AttemptOf({q});
         ShowQuestionPanel(s);
-        const auto* wording = Find<QLabel>("lblAskExpr");
-        QCOMPARE(wording->text(), QString("Что делает тег <b>?"));
+        const auto* wording = FindControl<QLabel>(*window_, "lblAskExpr");
+        QCOMPARE(wording->text(), u"Что делает тег <b>?"_s);
         QCOMPARE(wording->textFormat(), Qt::PlainText);
-        QCOMPARE(Slot("radAns", 0)->AnswerText(), QString("R&D"));
-        QCOMPARE(Slot("radAns", 0)->ShownLines(), QStringList{"R&D"});
+        QCOMPARE(Slot("radAns", 0)->AnswerText(), u"R&D"_s);
+        QCOMPARE(Slot("radAns", 0)->ShownLines(), QStringList{u"R&D"_s});
         QVERIFY(Slot("radAns", 0)->shortcut().isEmpty());
-        QCOMPARE(Slot("radAns", 1)->ShownLines(), QStringList{"<i>курсив</i> &amp;"});
+        QCOMPARE(Slot("radAns", 1)->ShownLines(), QStringList{u"<i>курсив</i> &amp;"_s});
         for (auto* label : window_->findChildren<QLabel*>()) {
             QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
         }
         AttemptState names = AttemptOf({q});
         names.LastName = "<b>Smith</b> & Co";
         ShowResults(*window_, names, 1, 1);
-        QCOMPARE(Text("lblResName"), QString("Имя - <b>Smith</b> & Co "));
+        QCOMPARE(LabelText(*window_, "lblResName"), u"Имя - <b>Smith</b> & Co "_s);
     }
 
     void longAnswersWrapThenGetCut() {
         AnswerSlot* slot = Slot("radAns", 0);
         const QString two =
             "Очень длинный ответ, который не помещается в одну строку слота и "
-            "поэтому переносится на вторую строку того же слота";
+            u"поэтому переносится на вторую строку того же слота"_s;
         window_->SetSlotText(AnswerFrame::Options, 0, two);
         QCOMPARE(slot->ShownLines().size(), 2);
-        QCOMPARE(slot->ShownLines().join(' '), two);
+        QCOMPARE(slot->ShownLines().join(u' '), two);
         QVERIFY(slot->toolTip().isEmpty());
-        const QString many = QString(two + " ").repeated(4) + "<конец>";
+        const QString many = QString(two + u" "_s).repeated(4) + u"<конец>"_s;
         window_->SetSlotText(AnswerFrame::Options, 0, many);
         QCOMPARE(slot->ShownLines().size(), 2);
-        QVERIFY(slot->ShownLines()[1].endsWith("…"));
-        QVERIFY(slot->toolTip().contains("&lt;конец&gt;"));  // the whole text, escaped
-        window_->SetSlotText(AnswerFrame::Options, 0, "Коротко");
-        QCOMPARE(slot->ShownLines(), QStringList{"Коротко"});
+        QVERIFY(slot->ShownLines()[1].endsWith(u"…"_s));
+        QVERIFY(slot->toolTip().contains(u"&lt;конец&gt;"_s));  // the whole text, escaped
+        window_->SetSlotText(AnswerFrame::Options, 0, u"Коротко"_s);
+        QCOMPARE(slot->ShownLines(), QStringList{u"Коротко"_s});
         QVERIFY(slot->toolTip().isEmpty());
     }
 
     void longWordingScrollsInsteadOfBeingCut() {
         AttemptState s = AttemptOf({MakeQuestion(
-            QString("Очень длинная формулировка вопроса. ").repeated(40).toStdString(), {true})});
+            u"Очень длинная формулировка вопроса. "_s.repeated(40).toStdString(), {true})});
         ShowQuestionPanel(s);
         QCoreApplication::processEvents();
-        const auto* wording = Find<QLabel>("lblAskExpr");
+        const auto* wording = FindControl<QLabel>(*window_, "lblAskExpr");
         const QWidget* area = wording->parentWidget()->parentWidget();  // the scroll area
         QCOMPARE(area->geometry(), QRect(0, 36, 601, 89));
         QVERIFY(wording->height() > area->height());
@@ -440,10 +427,10 @@ class TestWindow : public QObject {
     void everyControlHasAnAccessibleName() {
         for (const char* name : {"btnOpen", "btnStartTest", "tbxName", "tbxLastName", "tbxGroup",
                                  "btnBack", "btnForward", "btnEndTest", "btnCloseTest"}) {
-            QVERIFY2(!Find(name)->accessibleName().isEmpty(), name);
+            QVERIFY2(!FindControl(*window_, name)->accessibleName().isEmpty(), name);
         }
-        QCOMPARE(Slot("radAns", 3)->accessibleName(), QString("Вариант ответа 4"));
-        QCOMPARE(Slot("chkAns", 0)->accessibleName(), QString("Вариант ответа 1"));
+        QCOMPARE(Slot("radAns", 3)->accessibleName(), u"Вариант ответа 4"_s);
+        QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"Вариант ответа 1"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("radAns", 3))->role(),
                  QAccessible::RadioButton);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("chkAns", 0))->role(),
@@ -457,11 +444,11 @@ class TestWindow : public QObject {
         QSignalSpy options(window_.get(), &MainWindow::optionClicked);
         QSignalSpy forward(window_.get(), &MainWindow::forwardClicked);
         QSignalSpy back(window_.get(), &MainWindow::backClicked);
-        QTest::keyClick(Find("btnForward"), Qt::Key_3);
+        QTest::keyClick(FindControl(*window_, "btnForward"), Qt::Key_3);
         QCOMPARE(options.count(), 1);
         QCOMPARE(options.takeFirst().at(0).toInt(), 2);
         QVERIFY(window_->SlotValue(AnswerFrame::Options, 2));
-        QTest::keyClick(Find("btnForward"), Qt::Key_5);  // slot 5 is hidden
+        QTest::keyClick(FindControl(*window_, "btnForward"), Qt::Key_5);  // slot 5 is hidden
         QCOMPARE(options.count(), 0);
         QTest::keyClick(Slot("radAns", 2), Qt::Key_PageDown);
         QTest::keyClick(Slot("radAns", 2), Qt::Key_PageUp);  // Back is disabled
@@ -470,11 +457,13 @@ class TestWindow : public QObject {
 
         window_->SetPanelVisible(Panel::Question, false);
         window_->SetPanelVisible(Panel::Info, true);
-        QTest::keyClicks(Find("tbxGroup"), "12");  // typing is unaffected
-        QCOMPARE(window_->GroupName(), QString("12"));
+        QTest::keyClicks(FindControl(*window_, "tbxGroup"), u"12"_s);  // typing is unaffected
+        QCOMPARE(window_->GroupName(), u"12"_s);
         QCOMPARE(options.count(), 0);
     }
 };
 
 QTEST_MAIN(TestWindow)
 #include "test_window.moc"
+
+using namespace Qt::StringLiterals;

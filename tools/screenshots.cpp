@@ -12,6 +12,8 @@
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using namespace zachet;
@@ -42,7 +44,7 @@ class FirstRandom final : public RandomSource {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     if (argc < 3) {
         std::cerr << "usage: screenshots OUTPUT_DIR TEST_FILE\n";
         return 2;
@@ -53,27 +55,29 @@ int main(int argc, char** argv) {
     dialogs.path = QString::fromLocal8Bit(argv[2]);
     FirstRandom random;
     SystemClock clock;
-    MainWindow window(dialogs);
+    MainWindow window;
     AttemptController controller(window, bank, dialogs, random, clock);
+    controller.Load();
     window.show();
     const auto shot = [&](const char* name) {
         QApplication::processEvents();
-        window.grab().save(out.filePath(QString(name) + ".png"));
+        window.grab().save(out.filePath(QString::fromLatin1(name) + u".png"_s));
     };
     const auto click = [&](const char* name) {
-        QTest::mouseClick(window.findChild<QWidget*>(name), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
     };
     shot("1-empty");
     click("btnOpen");
     // Typed as input, since QTest only types Latin keys.
-    window.findChild<QLineEdit*>("tbxName")->insert("Иван");
-    window.findChild<QLineEdit*>("tbxLastName")->insert("Иванов");
-    window.findChild<QLineEdit*>("tbxGroup")->insert("ИТ-11");
+    window.findChild<QLineEdit*>(u"tbxName"_s)->insert(u"Иван"_s);
+    window.findChild<QLineEdit*>(u"tbxLastName"_s)->insert(u"Иванов"_s);
+    window.findChild<QLineEdit*>(u"tbxGroup"_s)->insert(u"ИТ-11"_s);
     shot("2-test-info");
     click("btnStartTest");
     // Forward to the first question of each kind.
     const auto forwardTo = [&](const char* frame) {
-        for (int i = 0; i < 20 && window.findChild<QWidget*>(frame)->isHidden(); ++i) {
+        for (int i = 0;
+             i < 20 && window.findChild<QWidget*>(QString::fromLatin1(frame))->isHidden(); ++i) {
             click("btnForward");
         }
     };

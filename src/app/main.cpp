@@ -9,19 +9,21 @@
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Зачёт");
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setApplicationName(u"Зачёт"_s);
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QIcon icon;
-    for (const char* size : {"16", "32", "48"}) {
-        icon.addFile(QString(":/icons/zachet-%1.png").arg(size));
+    for (const int size : {16, 32, 48}) {
+        icon.addFile(u":/icons/zachet-%1.png"_s.arg(size));
     }
     QApplication::setWindowIcon(icon);
 
     // The toolkit's own dialogs in Russian, where the translations are installed.
     QTranslator qtRussian;
-    if (qtRussian.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (qtRussian.load(u"qtbase_ru"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtRussian);
     }
 
@@ -29,14 +31,15 @@ int main(int argc, char** argv) {
     zachet::QtUserDialogs dialogs;
     zachet::UniformRandom random;
     zachet::SystemClock clock;
-    zachet::MainWindow window(dialogs);
+    zachet::MainWindow window;
     zachet::AttemptController controller(window, bank, dialogs, random, clock);
     window.setWindowIcon(icon);
+    controller.Load();
     window.show();
 
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) {
-        if (const auto failure = controller.OpenTestFile(args[1])) {
+        if (const auto failure = controller.OpenFile(args[1])) {
             std::cerr << *failure << '\n';
         }
     }

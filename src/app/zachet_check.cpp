@@ -9,7 +9,7 @@
 #include "bank/bank_check.h"
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
-#include "bank/loader.h"
+#include "bank/open_test.h"
 
 namespace {
 
@@ -58,40 +58,15 @@ nlohmann::ordered_json BankJson(const TestBank& bank) {
             {"categories", std::move(categories)}};
 }
 
-// The count whose running sum leaves the 16-bit range: what the window cannot show.
-SourcePos OverflowPos(const TestBank& bank, const SourceMap& map) {
-    long stored = 0;
-    long planned = 0;
-    for (std::size_t c = 0; c < bank.Categories.size() && c < map.categories.size(); ++c) {
-        stored += bank.Categories[c].QuestionCount;
-        planned += bank.Categories[c].AskCount;
-        if (stored > kInt16Max) {
-            return map.categories[c].questionCount;
-        }
-        if (planned > kInt16Max || planned < kInt16Min) {
-            return map.categories[c].askCount;
-        }
-    }
-    return map.categoryCount;
-}
-
 // Checks one file; false when the program would refuse it. Summaries of several
 // files are set apart by a blank line.
 bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
-    TestBank bank;
-    SourceMap map;
-    std::array<std::string, 5> info;
-    try {
-        LoadTestFile(bank, file, &map);
-        info = TestInfoTexts(bank);
-    } catch (const LoadError& e) {
-        std::cerr << Diagnostic(file, e.Position(), "ошибка", e.what()) << '\n';
-        return false;
-    } catch (const OverflowError&) {
-        std::cerr << Diagnostic(file, OverflowPos(bank, map), "ошибка", kCountOverflowMessage)
-                  << '\n';
+    auto opened = OpenTestFile(file);
+    if (const auto* failure = std::get_if<OpenFailure>(&opened)) {
+        std::cerr << Diagnostic(file, failure->pos, "ошибка", failure->message) << '\n';
         return false;
     }
+    const auto& [bank, map] = std::get<OpenedTest>(opened);
     for (const BankWarning& w : CheckBank(bank, map)) {
         std::cerr << Diagnostic(file, w.pos, "предупреждение", w.message) << '\n';
     }
@@ -105,7 +80,7 @@ bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
                                          nlohmann::ordered_json::error_handler_t::replace)
                   << '\n';
     } else {
-        for (const std::string& line : info) {
+        for (const std::string& line : TestInfoTexts(bank)) {
             std::cout << line << '\n';
         }
     }

@@ -8,20 +8,22 @@
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
 #include "bank/diagnostic.h"
-#include "bank/loader.h"
+#include "bank/open_test.h"
 #include "ui/main_window.h"
 #include "ui/panel_content.h"
 #include "ui/user_dialogs.h"
+
+using namespace Qt::StringLiterals;
 
 namespace zachet {
 
 namespace {
 
-const QString kNamesMissing = "Вы должны ввести имя и фамилию";
-const QString kGroupMissing = "Вы не ввели группу. Продолжить?";
-const QString kNoQuestions = "Список вопросов не может быть составлен";
+const QString kNamesMissing = u"Вы должны ввести имя и фамилию"_s;
+const QString kGroupMissing = u"Вы не ввели группу. Продолжить?"_s;
+const QString kNoQuestions = u"Список вопросов не может быть составлен"_s;
 const QString kUnanswered =
-    "Вы ответили не на все вопросы. Уверены, что хотите закончить тестирование?";
+    u"Вы ответили не на все вопросы. Уверены, что хотите закончить тестирование?"_s;
 
 }  // namespace
 
@@ -33,7 +35,6 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
       dialogs_(dialogs),
       random_(random),
       clock_(clock) {
-    connect(&window_, &MainWindow::loaded, this, &AttemptController::OnLoad);
     connect(&window_, &MainWindow::openClicked, this, &AttemptController::OpenTest);
     connect(&window_, &MainWindow::startClicked, this, &AttemptController::OnStartRequest);
     connect(&window_, &MainWindow::backClicked, this,
@@ -59,39 +60,40 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     });
 }
 
-void AttemptController::OnLoad() {
+void AttemptController::Load() {
     state_.IsLoaded = false;
     random_.SeedRandom(clock_.TimeOfDaySeconds());
 }
 
 void AttemptController::OpenTest() {
-    const std::optional<QString> path = window_.RunOpenDialog();
+    const std::optional<QString> path = dialogs_.ChooseTestFile(&window_);
     if (!path) {
         return;  // cancelled: nothing changes
     }
-    OpenTestFile(*path);
+    OpenFile(*path);
 }
 
-std::optional<std::string> AttemptController::OpenTestFile(const QString& path) {
+std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     const std::string file = QFile::encodeName(path).toStdString();
+    ClearBank(bank_);
     // Every failure ends the open silently for the window; the caller may print it.
+    OpenFailure failure;
     try {
-        LoadTestFile(bank_, file);
-        state_.IsLoaded = true;
-        state_.InProgress = false;
-        ShowTestInfo(window_, bank_, state_);
-        window_.FocusFirstName();  // the next thing a student does is type the name
-        return std::nullopt;
-    } catch (const LoadError& e) {
-        AbandonOpen();
-        return Diagnostic(file, e.Position(), "ошибка", e.what());
-    } catch (const OverflowError&) {
-        AbandonOpen();
-        return Diagnostic(file, {}, "ошибка", kCountOverflowMessage);
-    } catch (const std::exception& e) {
-        AbandonOpen();
-        return Diagnostic(file, {}, "ошибка", e.what());
+        auto opened = OpenTestFile(file);
+        if (auto* test = std::get_if<OpenedTest>(&opened)) {
+            bank_ = std::move(test->bank);
+            state_.IsLoaded = true;
+            state_.InProgress = false;
+            ShowTestInfo(window_, bank_, state_);
+            window_.FocusFirstName();  // the next thing a student does is type the name
+            return std::nullopt;
+        }
+        failure = std::get<OpenFailure>(std::move(opened));
+    } catch (const std::exception&) {
+        failure.message = "недостаточно памяти, чтобы показать тест";
     }
+    AbandonOpen();
+    return Diagnostic(file, failure.pos, "ошибка", failure.message);
 }
 
 void AttemptController::AbandonOpen() {

@@ -24,14 +24,17 @@ class AttemptController final : public QObject {
     AttemptController(MainWindow& window, TestBank& bank, UserDialogs& dialogs,
                       RandomSource& random, const Clock& clock, QObject* parent = nullptr);
 
+    // The start-up step, once, before the window is first shown: no test is open yet,
+    // and the draw is seeded from the time of day.
+    void Load();
+
     // Opens a test as if it had been chosen in the open dialog; on failure, returns
     // what the checker would say of the file.
-    std::optional<std::string> OpenTestFile(const QString& path);
+    std::optional<std::string> OpenFile(const QString& path);
 
     const AttemptState& State() const { return state_; }
 
   private:
-    void OnLoad();
     void OpenTest();
     void OnStartRequest();
     void StartTest();

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "attempt/random.h"
-
 namespace zachet {
 
 // Where the attempt reads the time; tests move it by hand.
@@ -20,7 +18,8 @@ class Clock {
 class SystemClock final : public Clock {
   public:
     TimePoint Now() const override { return std::chrono::steady_clock::now(); }
-    double TimeOfDaySeconds() const override { return SecondsSinceMidnight(); }
+    // Seconds since local midnight, fraction included.
+    double TimeOfDaySeconds() const override;
 };
 
 }  // namespace zachet

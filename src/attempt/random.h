@@ -13,17 +13,19 @@ class RandomSource {
     virtual double NextRandom() = 0;
 };
 
+// The top 53 of 64 random bits as a value in [0, 1): exact in a double, so never 1,
+// unlike generate_canonical on some libraries.
+constexpr double UnitIntervalFromBits(std::uint64_t bits) {
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
 class UniformRandom final : public RandomSource {
   public:
     void SeedRandom(double secondsSinceMidnight) override;
-    // 53 random bits times 2^-53: never 1, unlike generate_canonical on some libraries.
-    double NextRandom() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+    double NextRandom() override { return UnitIntervalFromBits(engine_()); }
 
   private:
     std::mt19937_64 engine_;
 };
-
-// Local time of day in seconds, fraction included.
-double SecondsSinceMidnight();
 
 }  // namespace zachet

@@ -10,8 +10,4 @@ namespace zachet {
 std::string Diagnostic(const std::string& file, SourcePos pos, const std::string& kind,
                        const std::string& message);
 
-// The refusal of a file whose counts do not fit 16 bits.
-inline constexpr const char* kCountOverflowMessage =
-    "сумма вопросов выходит за 32767, программа не сможет её показать";
-
 }  // namespace zachet

@@ -10,7 +10,7 @@ namespace {
 // One load in progress: the open file's reader and the bank it fills.
 class Loader {
   public:
-    Loader(TestBank& bank, FieldReader& reader, SourceMap* map)
+    Loader(TestBank& bank, FieldReader& reader, SourceMap& map)
         : bank_(bank), reader_(reader), map_(map) {}
 
     void ReadHeader();
@@ -24,7 +24,7 @@ class Loader {
 
     TestBank& bank_;
     FieldReader& reader_;
-    SourceMap* map_;
+    SourceMap& map_;
 };
 
 void Loader::RequireCount(Int16 count, const FieldWhere& where) const {
@@ -43,23 +43,17 @@ void Loader::ReadHeader() {
         "порог оценки 1", "порог оценки 2", "порог оценки 3", "порог оценки 4", "порог оценки 5"};
     for (std::size_t k = 0; k < kThresholds.size(); ++k) {
         bank_.GradeThresholds[k] = reader_.ReadInt16({kThresholds[k]});
-        if (map_) {
-            map_->thresholds[k] = Pos();
-        }
+        map_.thresholds[k] = Pos();
     }
     reader_.ReadBool({"неиспользуемый признак"});
     reader_.ReadText({"неиспользуемый текст"});
 
     const FieldWhere where{"число категорий"};
     bank_.CategoryCount = reader_.ReadInt16(where);
-    if (map_) {
-        map_->categoryCount = Pos();
-    }
+    map_.categoryCount = Pos();
     RequireCount(bank_.CategoryCount, where);
     bank_.Categories.assign(static_cast<std::size_t>(bank_.CategoryCount), Категория{});
-    if (map_) {
-        map_->categories.assign(bank_.Categories.size(), {});
-    }
+    map_.categories.assign(bank_.Categories.size(), {});
     for (Int16 c = 0; c < bank_.CategoryCount; ++c) {
         ReadCategory(c);
     }
@@ -72,31 +66,23 @@ void Loader::ReadCategory(Int16 c) {
     Категория& cat = bank_.Categories[static_cast<std::size_t>(c)];
     FieldWhere where{"название категории", c};
     cat.Name = reader_.ReadText(where);
-    SourceMap::Category* mapped = map_ ? &map_->categories[static_cast<std::size_t>(c)] : nullptr;
+    SourceMap::Category& mapped = map_.categories[static_cast<std::size_t>(c)];
     where.field = "признак «категория используется»";
     cat.InUse = reader_.ReadBool(where);
-    if (mapped) {
-        mapped->inUse = Pos();
-    }
+    mapped.inUse = Pos();
     where.field = "число задаваемых вопросов";
     cat.AskCount = reader_.ReadInt16(where);
-    if (mapped) {
-        mapped->askCount = Pos();
-        mapped->askCountRead = cat.AskCount;
-    }
+    mapped.askCount = Pos();
+    mapped.askCountRead = cat.AskCount;
     where.field = "число вопросов";
     cat.QuestionCount = reader_.ReadInt16(where);
-    if (mapped) {
-        mapped->questionCount = Pos();
-    }
+    mapped.questionCount = Pos();
     if (cat.AskCount > cat.QuestionCount) {
         cat.AskCount = cat.QuestionCount;
     }
     RequireCount(cat.QuestionCount, where);
     cat.Questions.assign(static_cast<std::size_t>(cat.QuestionCount), Вопрос{});
-    if (mapped) {
-        mapped->questions.assign(cat.Questions.size(), {});
-    }
+    mapped.questions.assign(cat.Questions.size(), {});
     for (Int16 q = 0; q < cat.QuestionCount; ++q) {
         ReadQuestion(c, q);
     }
@@ -111,19 +97,14 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
         return;
     }
     Вопрос& question = cat.Questions[static_cast<std::size_t>(q)];
-    SourceMap::Question* mapped =
-        map_ ? &map_->categories[static_cast<std::size_t>(c)].questions[static_cast<std::size_t>(q)]
-             : nullptr;
+    SourceMap::Question& mapped =
+        map_.categories[static_cast<std::size_t>(c)].questions[static_cast<std::size_t>(q)];
     FieldWhere where{"текст вопроса", c, q};
     question.Text = reader_.ReadText(where);
-    if (mapped) {
-        mapped->text = Pos();
-    }
+    mapped.text = Pos();
     where.field = "число ответов";
     question.AnswerCount = reader_.ReadInt16(where);
-    if (mapped) {
-        mapped->answerCount = Pos();
-    }
+    mapped.answerCount = Pos();
     RequireCount(question.AnswerCount, where);
     const auto n = static_cast<std::size_t>(question.AnswerCount);
     question.Answers.assign(n, std::string{});
@@ -156,28 +137,24 @@ TextEncoding SniffEncoding(std::istream& in, std::size_t& bomLength) {
 
 }  // namespace
 
-void LoadTestStream(TestBank& bank, std::istream& in, SourceMap* map) {
+SourceMap LoadTestStream(TestBank& bank, std::istream& in) {
     ClearBank(bank);
-    if (map) {
-        *map = SourceMap{};
-    }
     std::size_t bomLength = 0;
     const TextEncoding encoding = SniffEncoding(in, bomLength);
     if (!in) {
         throw LoadError("файл не читается", {});
     }
     FieldReader reader(in, encoding, bomLength);
+    SourceMap map;
     Loader(bank, reader, map).ReadHeader();
     if (in.bad()) {
         throw LoadError("ошибка чтения файла", {});
     }
+    return map;
 }
 
-void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map) {
+SourceMap LoadTestFile(TestBank& bank, const std::string& path) {
     ClearBank(bank);
-    if (map) {
-        *map = SourceMap{};
-    }
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -191,7 +168,7 @@ void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map) {
     if (!in) {
         throw LoadError("файл не открывается для чтения", {});
     }
-    LoadTestStream(bank, in, map);
+    return LoadTestStream(bank, in);
 }
 
 }  // namespace zachet

@@ -28,12 +28,12 @@ struct SourceMap {
     std::vector<Category> categories;
 };
 
-// Empties the bank and fills it from the file, every field stored as soon as it is read.
-// Throws LoadError on the first failure; the bank keeps what was read up to there.
-// The file is closed on every way out. map, when given, receives the fields' places.
-void LoadTestFile(TestBank& bank, const std::string& path, SourceMap* map = nullptr);
+// Empties the bank and fills it from the file, every field stored as soon as it is read,
+// and returns where the fields stand. Throws LoadError on the first failure; the bank
+// keeps what was read up to there. The file is closed on every way out.
+SourceMap LoadTestFile(TestBank& bank, const std::string& path);
 
 // The same from a stream that can seek back to its start (the encoding is decided first).
-void LoadTestStream(TestBank& bank, std::istream& in, SourceMap* map = nullptr);
+SourceMap LoadTestStream(TestBank& bank, std::istream& in);
 
 }  // namespace zachet

@@ -1,5 +1,6 @@
 #include "bank/text_decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -113,6 +114,43 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
         dst += f.length;
     }
     out.resize(start + length);
+}
+
+std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* unencodable) {
+    if (unencodable) {
+        *unencodable = std::string_view::npos;
+    }
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out += static_cast<char>(p[i++]);
+            continue;
+        }
+        std::size_t length = 0;
+        char byte = replacement;
+        if (ScanSequence(p + i, n - i, length) == Utf8Scan::Valid) {
+            char32_t cp = p[i] & (0xFF >> (length + 1));
+            for (std::size_t k = 1; k < length; ++k) {
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            }
+            // U+FFFD stands for the undefined byte 0x98 only when decoding; never encode it.
+            const auto* found = std::find(kCp1251High.begin(), kCp1251High.end(), cp);
+            if (cp != 0xFFFD && found != kCp1251High.end()) {
+                byte = static_cast<char>(0x80 + (found - kCp1251High.begin()));
+            }
+        } else {
+            length = 1;
+        }
+        if (byte == replacement && unencodable && *unencodable == std::string_view::npos) {
+            *unencodable = i;
+        }
+        out += byte;
+        i += length;
+    }
+    return out;
 }
 
 bool EncodingSniffer::Feed(std::string_view chunk) {

@@ -24,6 +24,12 @@ const std::array<Utf8Form, 256>& Cp1251Forms();
 // Appends cp1251 bytes to out as UTF-8. Byte 0x98, undefined in cp1251, becomes U+FFFD.
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
 
+// cp1251 bytes for a UTF-8 text. A character cp1251 has no byte for, or a byte that is
+// not UTF-8, becomes the replacement byte; unencodable, when given, receives the byte
+// offset in utf8 of the first such character (or npos when there is none).
+std::string EncodeCp1251(std::string_view utf8, char replacement = '?',
+                         std::size_t* unencodable = nullptr);
+
 // Decides the encoding of a whole file, fed to it in chunks of any size.
 // A byte-order mark, or bytes that are all valid UTF-8 with at least one non-ASCII
 // character, mean UTF-8; anything else is cp1251 (real cp1251 Russian is never valid UTF-8).

@@ -5,6 +5,8 @@
 #include <QStyleOptionButton>
 #include <QTextLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace zachet {
 
 namespace {
@@ -22,7 +24,7 @@ int ContentTop(int slotHeight, int contentHeight) {
 
 QString PlainTooltip(const QString& text) {
     // Escaped inside a paragraph, so that the tooltip never takes the text for markup.
-    return "<p style='white-space:pre-wrap'>" + text.toHtmlEscaped() + "</p>";
+    return u"<p style='white-space:pre-wrap'>"_s + text.toHtmlEscaped() + u"</p>"_s;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void AnswerSlot::Relayout() {
     const int width = TextRect().width();
     // Explicit line ends in a text count as spaces: there are only two lines to fill.
     QString flat = text_;
-    flat.replace('\n', ' ');
+    flat.replace(u'\n', u' ');
     QTextLayout layout(flat, font());
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -12,7 +12,8 @@
 #include <cmath>
 
 #include "ui/answer_slot.h"
-#include "ui/user_dialogs.h"
+
+using namespace Qt::StringLiterals;
 
 namespace zachet {
 
@@ -30,10 +31,10 @@ QRect Twips(int left, int top, int width, int height) {
 
 // The faces the layout was made for, then the nearest sans-serif faces with Cyrillic,
 // those of the closest widths first.
-QFont UiFont(double points, bool bold, const QString& face = "MS Sans Serif") {
+QFont UiFont(double points, bool bold, const QString& face = u"MS Sans Serif"_s) {
     QFont font;
-    font.setFamilies({face, "MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
-                      "DejaVu Sans", "Noto Sans"});
+    font.setFamilies({face, u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
+                      u"Arimo"_s, u"DejaVu Sans"_s, u"Noto Sans"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -109,17 +110,16 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& rect, const
 
 }  // namespace
 
-MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      dialogs_(dialogs) {
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("frmTest");
-    setWindowTitle("Тест");
+    setWindowTitle(u"Тест"_s);
     setFixedSize(Px(9075), Px(6375));
 
-    btnOpen_ = MakeButton(this, "btnOpen", Twips(60, 60, 1695, 495), "Открыть тест", Bold());
-    lblTime_ = MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), "Время:", UiFont(12, true),
-                         Qt::AlignLeft);
+    btnOpen_ = MakeButton(this, "btnOpen", Twips(60, 60, 1695, 495), u"Открыть тест"_s, Bold());
+    lblTime_ = MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), u"Время:"_s,
+                         UiFont(12, true), Qt::AlignLeft);
     lblTime_->hide();
 
     auto* box = new QFrame(this);
@@ -129,10 +129,10 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
     MakeWhite(box);
     box_ = box;
 
-    btnBack_ = MakeButton(this, "btnBack", Twips(60, 5820, 1635, 495), "Назад", Bold());
+    btnBack_ = MakeButton(this, "btnBack", Twips(60, 5820, 1635, 495), u"Назад"_s, Bold());
     btnEndTest_ = MakeButton(this, "btnEndTest", Twips(2820, 5820, 3555, 495),
-                             "Закончить тестирование", Bold());
-    btnForward_ = MakeButton(this, "btnForward", Twips(7380, 5820, 1635, 495), "Вперед", Bold());
+                             u"Закончить тестирование"_s, Bold());
+    btnForward_ = MakeButton(this, "btnForward", Twips(7380, 5820, 1635, 495), u"Вперед"_s, Bold());
     for (QPushButton* b : {btnBack_, btnEndTest_, btnForward_}) {
         b->setEnabled(false);
     }
@@ -169,28 +169,30 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildInfoPanel() {
     frmInfo_ = MakePanel(box_, "frmInfo");
-    lblTestName_ = MakeLabel(frmInfo_, "lblTestName", Twips(0, 180, 9015, 555), "Название теста",
+    lblTestName_ = MakeLabel(frmInfo_, "lblTestName", Twips(0, 180, 9015, 555), u"Название теста"_s,
                              UiFont(18, true), Qt::AlignHCenter);
-    lblCatCount_ = MakeLabel(frmInfo_, "lblCatCount", Twips(1980, 960, 5115, 255), "Категорий - 2",
-                             Regular(), Qt::AlignHCenter);
+    lblCatCount_ = MakeLabel(frmInfo_, "lblCatCount", Twips(1980, 960, 5115, 255),
+                             u"Категорий - 2"_s, Regular(), Qt::AlignHCenter);
     lblAskCount_ = MakeLabel(frmInfo_, "lblAskCount", Twips(1980, 1320, 5115, 255),
-                             "Всего вопросов - 10", Regular(), Qt::AlignHCenter);
+                             u"Всего вопросов - 10"_s, Regular(), Qt::AlignHCenter);
     lblAskInTest_ = MakeLabel(frmInfo_, "lblAskInTest", Twips(1980, 1680, 5115, 255),
-                              "Будет задано вопросов - 5", Regular(), Qt::AlignHCenter);
+                              u"Будет задано вопросов - 5"_s, Regular(), Qt::AlignHCenter);
     lblTestTime_ = MakeLabel(frmInfo_, "lblTestTime", Twips(1980, 2040, 5115, 255),
-                             "Время на тест - 15 минут", Regular(), Qt::AlignHCenter);
+                             u"Время на тест - 15 минут"_s, Regular(), Qt::AlignHCenter);
 
     QGroupBox* student = MakeGroup(frmInfo_, "frmStudInfo", Twips(2460, 2580, 4215, 1695),
-                                   " Информация о тестируемом ");
-    MakeLabel(student, "Label7", Twips(120, 420, 555, 255), " Имя:", Regular(), Qt::AlignLeft);
-    tbxName_ = MakeTextBox(student, "tbxName", Twips(1080, 360, 2955, 330), "Имя");
-    MakeLabel(student, "Label2", Twips(120, 840, 915, 255), "Фамилия:", Regular(), Qt::AlignLeft);
-    tbxLastName_ = MakeTextBox(student, "tbxLastName", Twips(1080, 780, 2955, 330), "Фамилия");
-    MakeLabel(student, "Label8", Twips(120, 1260, 855, 255), "Группа:", Regular(), Qt::AlignLeft);
-    tbxGroup_ = MakeTextBox(student, "tbxGroup", Twips(1080, 1200, 2955, 330), "Группа");
+                                   u" Информация о тестируемом "_s);
+    MakeLabel(student, "Label7", Twips(120, 420, 555, 255), u" Имя:"_s, Regular(), Qt::AlignLeft);
+    tbxName_ = MakeTextBox(student, "tbxName", Twips(1080, 360, 2955, 330), u"Имя"_s);
+    MakeLabel(student, "Label2", Twips(120, 840, 915, 255), u"Фамилия:"_s, Regular(),
+              Qt::AlignLeft);
+    tbxLastName_ = MakeTextBox(student, "tbxLastName", Twips(1080, 780, 2955, 330), u"Фамилия"_s);
+    MakeLabel(student, "Label8", Twips(120, 1260, 855, 255), u"Группа:"_s, Regular(),
+              Qt::AlignLeft);
+    tbxGroup_ = MakeTextBox(student, "tbxGroup", Twips(1080, 1200, 2955, 330), u"Группа"_s);
 
     btnStartTest_ = MakeButton(frmInfo_, "btnStartTest", Twips(2820, 4500, 3495, 375),
-                               "Начать тестирование", Bold());
+                               u"Начать тестирование"_s, Bold());
     QPalette face = btnStartTest_->palette();
     face.setColor(QPalette::Button, Qt::white);
     btnStartTest_->setPalette(face);
@@ -198,8 +200,8 @@ void MainWindow::BuildInfoPanel() {
 
 void MainWindow::BuildQuestionPanel() {
     frmQuestion_ = MakePanel(box_, "frmTest");
-    lblAskNumber_ = MakeLabel(frmQuestion_, "lblAskNumber", Twips(0, 0, 9015, 435), "Вопрос 1/20",
-                              UiFont(18, true), Qt::AlignHCenter);
+    lblAskNumber_ = MakeLabel(frmQuestion_, "lblAskNumber", Twips(0, 0, 9015, 435),
+                              u"Вопрос 1/20"_s, UiFont(18, true), Qt::AlignHCenter);
 
     // Wording longer than its rectangle scrolls inside it rather than being cut off.
     auto* scroll = Place(new QScrollArea(frmQuestion_), "scrAskExpr", Twips(0, 540, 9015, 1335),
@@ -210,26 +212,26 @@ void MainWindow::BuildQuestionPanel() {
     scroll->setFocusPolicy(Qt::NoFocus);
     MakeWhite(scroll);
     MakeWhite(scroll->viewport());
-    lblAskExpr_ = MakeLabel(nullptr, "lblAskExpr", {}, "Что такое вопрос?", UiFont(12, false),
+    lblAskExpr_ = MakeLabel(nullptr, "lblAskExpr", {}, u"Что такое вопрос?"_s, UiFont(12, false),
                             Qt::AlignHCenter);
     MakeWhite(lblAskExpr_);
     scroll->setWidget(lblAskExpr_);
 
     frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
-                             "Варианты ответов [rad]");
+                             u"Варианты ответов [rad]"_s);
     frmAnsChk_ =
-        MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), "Варианты ответов");
+        MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), u"Варианты ответов"_s);
     radioGroup_ = new QButtonGroup(this);
     radioGroup_->setExclusive(true);
     for (int i = 0; i < kAnswerSlots; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
-        const QString caption = "Вариант " + QString::number(i + 1);
-        const QString accessible = "Вариант ответа " + QString::number(i + 1);
+        const QString caption = u"Вариант "_s + QString::number(i + 1);
+        const QString accessible = u"Вариант ответа "_s + QString::number(i + 1);
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, frmAnsRadio_);
         Place(radio, "", Twips(180, top, 8175, i == 2 ? 435 : 495), Regular());
-        radio->setObjectName("radAns" + QString::number(i));
+        radio->setObjectName(u"radAns"_s + QString::number(i));
         radio->SetAnswerText(caption);
         radio->setAccessibleName(accessible);
         radioGroup_->addButton(radio, i);
@@ -237,7 +239,7 @@ void MainWindow::BuildQuestionPanel() {
 
         auto* check = new AnswerSlot(AnswerSlot::Kind::Check, frmAnsChk_);
         Place(check, "", Twips(180, top, i == 0 ? 8115 : 8235, 495), Regular());
-        check->setObjectName("chkAns" + QString::number(i));
+        check->setObjectName(u"chkAns"_s + QString::number(i));
         check->SetAnswerText(caption);
         check->setAccessibleName(accessible);
         chkAns_[at] = check;
@@ -246,13 +248,13 @@ void MainWindow::BuildQuestionPanel() {
 
 void MainWindow::BuildResultsPanel() {
     frmResults_ = MakePanel(box_, "frmResults");
-    lblRate_ = MakeLabel(frmResults_, "lblRate", Twips(240, -120, 3735, 4935), "5",
-                         UiFont(240, true, "Microsoft Sans Serif"), Qt::AlignHCenter);
+    lblRate_ = MakeLabel(frmResults_, "lblRate", Twips(240, -120, 3735, 4935), u"5"_s,
+                         UiFont(240, true, u"Microsoft Sans Serif"_s), Qt::AlignHCenter);
     lblRate_->setWordWrap(false);
     QPalette red = lblRate_->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblRate_->setPalette(red);
-    lblRate_->setAccessibleName("Оценка");
+    lblRate_->setAccessibleName(u"Оценка"_s);
 
     auto* line = new QWidget(frmResults_);
     line->setObjectName("Line1");
@@ -262,16 +264,16 @@ void MainWindow::BuildResultsPanel() {
     line->setPalette(grey);
     line->setAutoFillBackground(true);
 
-    MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), "Результаты тестирования", Bold(),
-              Qt::AlignHCenter);
-    lblResName_ = MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), "Имя",
+    MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), u"Результаты тестирования"_s,
+              Bold(), Qt::AlignHCenter);
+    lblResName_ = MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), u"Имя"_s,
                             Regular(), Qt::AlignLeft);
-    lblResGroup_ = MakeLabel(frmResults_, "lblResGroup", Twips(4680, 1020, 4215, 255), "Группа",
+    lblResGroup_ = MakeLabel(frmResults_, "lblResGroup", Twips(4680, 1020, 4215, 255), u"Группа"_s,
                              Regular(), Qt::AlignLeft);
     lblRes_ = MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
-                        "Правильных ответов 0/100", Regular(), Qt::AlignLeft);
-    btnCloseTest_ =
-        MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315), "Закрыть", Regular());
+                        u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft);
+    btnCloseTest_ = MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315),
+                               u"Закрыть"_s, Regular());
     QPalette face = btnCloseTest_->palette();
     face.setColor(QPalette::Button, Qt::white);
     btnCloseTest_->setPalette(face);
@@ -396,7 +398,7 @@ void MainWindow::SetLabelText(TextLabel label, const QString& text) {
     }
     target->setText(text);
     // A lone digit means little to a screen reader.
-    target->setAccessibleName(label == TextLabel::Rate ? "Оценка " + text : text);
+    target->setAccessibleName(label == TextLabel::Rate ? u"Оценка "_s + text : text);
 }
 
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
@@ -447,18 +449,6 @@ void MainWindow::SetGroupName(const QString& text) {
 
 void MainWindow::FocusFirstName() {
     tbxName_->setFocus(Qt::OtherFocusReason);
-}
-
-std::optional<QString> MainWindow::RunOpenDialog() {
-    return dialogs_.ChooseTestFile(this);
-}
-
-void MainWindow::setVisible(bool visible) {
-    if (visible && !loaded_) {
-        loaded_ = true;
-        emit loaded();
-    }
-    QWidget::setVisible(visible);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

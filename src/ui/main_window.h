@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <array>
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -15,7 +14,6 @@ class QButtonGroup;
 namespace zachet {
 
 class AnswerSlot;
-class UserDialogs;
 
 enum class Panel { Info, Question, Results };
 enum class AnswerFrame { Options, Checks };
@@ -43,7 +41,7 @@ class MainWindow final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit MainWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     void SetPanelVisible(Panel panel, bool visible);
@@ -69,13 +67,7 @@ class MainWindow final : public QWidget {
     void SetGroupName(const QString& text);
     void FocusFirstName();
 
-    std::optional<QString> RunOpenDialog();
-
-    void setVisible(bool visible) override;
-
   signals:
-    // Once, before the window is first shown.
-    void loaded();
     // Any request to close the window; a handler sets *cancel to keep it open.
     void closeRequested(bool* cancel);
     void openClicked();
@@ -99,9 +91,6 @@ class MainWindow final : public QWidget {
     void SetTabOrder();
     AnswerSlot* Slot(AnswerFrame frame, int slot) const;
     QWidget* PanelWidget(Panel panel) const;
-
-    UserDialogs& dialogs_;
-    bool loaded_ = false;
 
     QPushButton* btnOpen_ = nullptr;
     QLabel* lblTime_ = nullptr;

@@ -4,12 +4,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace zachet {
 
 MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
                                          MessageButtons buttons, MessageIcon icon) {
     QMessageBox box(parent);
-    box.setWindowTitle("Тест");
+    box.setWindowTitle(u"Тест"_s);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
@@ -25,15 +27,15 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
     }
     if (buttons == MessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText("ОК");
+        box.button(QMessageBox::Ok)->setText(u"ОК"_s);
         box.exec();
         return MessageAnswer::Ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     // Russian even where Qt's translations are not installed.
-    box.button(QMessageBox::Yes)->setText("Да");
-    box.button(QMessageBox::No)->setText("Нет");
+    box.button(QMessageBox::Yes)->setText(u"Да"_s);
+    box.button(QMessageBox::No)->setText(u"Нет"_s);
     box.exec();
     // Closing the box without a button counts as No: nothing is started or ended by it.
     return box.clickedButton() == box.button(QMessageBox::Yes) ? MessageAnswer::Yes
@@ -42,7 +44,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
 
 std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent) {
     const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), "Тесты (*.tst)");
+        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Тесты (*.tst)"_s);
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "bank/field_reader.h"
+#include "bank/loader.h"
+#include "bank/test_bank.h"
+
+namespace zachet {
+
+// A loaded test with the places of its fields, ready for the summary and the checks.
+struct OpenedTest {
+    TestBank bank;
+    SourceMap map;
+};
+
+// Why the program will not open a file: the one place and message it reports.
+struct OpenFailure {
+    SourcePos pos;  // line 0: the file as a whole
+    std::string message;
+};
+
+// Opens a test file as the program does: loads it, then sums its counts in the order
+// the summary shows them. Every failure, memory included, comes back as the result.
+std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path);
+
+}  // namespace zachet

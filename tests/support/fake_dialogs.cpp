@@ -1,0 +1,29 @@
+#include "fake_dialogs.h"
+
+#include <stdexcept>
+
+namespace zachet::testing {
+
+MessageAnswer FakeDialogs::ShowMessage(QWidget*, const QString& text, MessageButtons buttons,
+                                       MessageIcon icon) {
+    messages.push_back({text, buttons, icon});
+    if (whileMessageOpen) {
+        whileMessageOpen();
+    }
+    if (buttons == MessageButtons::Ok) {
+        return MessageAnswer::Ok;
+    }
+    if (answers.empty()) {
+        throw std::logic_error("no answer scripted for: " + text.toStdString());
+    }
+    const MessageAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> FakeDialogs::ChooseTestFile(QWidget*) {
+    ++fileDialogs;
+    return chosenFile;
+}
+
+}  // namespace zachet::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ui/user_dialogs.h"
+
+namespace zachet::testing {
+
+// Answers the program's dialogs from a script and remembers what it was asked.
+class FakeDialogs final : public UserDialogs {
+  public:
+    struct Message {
+        QString text;
+        MessageButtons buttons;
+        MessageIcon icon;
+    };
+
+    MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
+                              MessageIcon icon) override;
+    std::optional<QString> ChooseTestFile(QWidget* parent) override;
+
+    std::vector<Message> messages;
+    std::deque<MessageAnswer> answers;  // for Yes/No boxes; a box with none scripted throws
+    std::optional<QString> chosenFile;  // nothing: the dialog is cancelled
+    std::function<void()> whileMessageOpen;
+    int fileDialogs = 0;
+};
+
+}  // namespace zachet::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+namespace zachet::testing {
+
+// The control of that object name below root; aborts the test run if there is none,
+// since every later check would read a null pointer.
+template <typename T = QWidget>
+T* FindControl(const QWidget& root, const char* name) {
+    T* w = root.findChild<T*>(QString::fromLatin1(name));
+    if (!w) {
+        qFatal("no control %s", name);
+    }
+    return w;
+}
+
+inline QString LabelText(const QWidget& root, const char* name) {
+    return FindControl<QLabel>(root, name)->text();
+}
+
+// Shown as far as the control itself goes (its own flag, not its parents').
+inline bool IsShown(const QWidget& root, const char* name) {
+    return !FindControl(root, name)->isHidden();
+}
+
+inline bool IsEnabled(const QWidget& root, const char* name) {
+    return FindControl(root, name)->isEnabled();
+}
+
+}  // namespace zachet::testing
