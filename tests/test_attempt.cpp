@@ -356,7 +356,7 @@ class TestAttempt : public QObject {
         QTest::newRow("5 3 8 9 10")
             << QList<int>{5, 3, 8, 9, 10} << QList<int>{0, 0, 0, 0, 0, 2, 2, 2, 3, 4, 5, 5};
         QTest::newRow("all zero") << QList<int>{0, 0, 0, 0, 0} << QList<int>{5, 5, 5};
-        QTest::newRow("worked example 0 0 1 2 2")
+        QTest::newRow("examples/example.tst: 0 0 1 2 2")
             << QList<int>{0, 0, 1, 2, 2} << QList<int>{2, 3, 5};
         QTest::newRow("negative thresholds always met")
             << QList<int>{-5, -1, 0, 40, 50} << QList<int>{3, 3};

@@ -140,7 +140,7 @@ class TestBankQueries : public QObject {
         QCOMPARE(QString::fromStdString(NumberText(Int16(value))), text);
     }
 
-    void infoTextsOfTheAlgebraExample() {
+    void infoTextsSumTheCategoriesOfAThreeCategoryTest() {
         TestBank bank = BankOfCounts({20, 15, 5}, {5, 3, 2});
         bank.TestName = "Основы алгебры";
         bank.TimeLimitMinutes = 20;

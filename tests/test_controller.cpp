@@ -87,37 +87,38 @@ struct Session {
     AttemptController controller;
 };
 
-// The first line a program writes to standard error that holds a diagnostic, whatever
-// the toolkit writes before it; the program is stopped once it is read (the window
-// would wait for the student).
-QString FirstDiagnostic(const QString& program, const QString& file) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    p.setProcessEnvironment(env);
-    p.start(program, {file});
-    QByteArray err;
-    QString found;
-    for (int i = 0; i < 200 && found.isEmpty(); ++i) {
-        const bool running = p.state() != QProcess::NotRunning;
-        if (running) {
-            p.waitForReadyRead(100);
-        }
-        err += p.readAllStandardError();
-        for (const QString& line : QString::fromUtf8(err).split(u'\n')) {
-            if (line.contains(u": ошибка: "_s) && err.contains(QByteArray(line.toUtf8() + '\n'))) {
-                found = line;
-                break;
+// A program started on one file, its standard error gathered as it comes.
+class ProgramRun {
+  public:
+    ProgramRun(const QString& program, const QString& file) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process_.setProcessEnvironment(env);
+        QObject::connect(&process_, &QProcess::readyReadStandardError,
+                         [this] { err_ += process_.readAllStandardError(); });
+        process_.start(program, {file});
+    }
+    // The window stays open after it prints; it is stopped with the run.
+    ~ProgramRun() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    // The first whole line that holds a diagnostic, whatever the toolkit wrote before it.
+    QString Diagnostic() const {
+        const QList<QByteArray> lines = err_.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {  // the last piece is not whole
+            const QString line = QString::fromUtf8(lines[i]);
+            if (line.contains(u": ошибка: "_s)) {
+                return line;
             }
         }
-        if (!running) {
-            break;
-        }
+        return {};
     }
-    p.kill();
-    p.waitForFinished();
-    return found;
-}
+
+  private:
+    QProcess process_;
+    QByteArray err_;
+};
 
 }  // namespace
 
@@ -548,10 +549,12 @@ class TestController : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         const QString bad = QString::fromStdString(files_.Write("bad.tst", bytes.toStdString()));
-        const QString fromWindow = FirstDiagnostic(QString::fromUtf8(ZACHET_APP), bad);
-        const QString fromChecker = FirstDiagnostic(QString::fromUtf8(ZACHET_CHECK), bad);
-        QVERIFY2(fromWindow.startsWith(bad + error), qPrintable(fromWindow));
-        QCOMPARE(fromWindow, fromChecker);
+        const ProgramRun window(QString::fromUtf8(ZACHET_APP), bad);
+        const ProgramRun checker(QString::fromUtf8(ZACHET_CHECK), bad);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Diagnostic().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!checker.Diagnostic().isEmpty(), 10000);
+        QVERIFY2(window.Diagnostic().startsWith(bad + error), qPrintable(window.Diagnostic()));
+        QCOMPARE(window.Diagnostic(), checker.Diagnostic());
     }
 
     void keysAnswerAndPage() {

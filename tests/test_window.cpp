@@ -245,7 +245,7 @@ class TestWindow : public QObject {
         QVERIFY(!window_->SlotValue(AnswerFrame::Options, 2));
     }
 
-    void infoPanelOfTheAlgebraExample() {
+    void infoPanelShowsTheSummaryAndEmptiesTheNameBoxes() {
         const TestBank bank = BankBuilder()
                                   .Name("Основы алгебры")
                                   .Minutes(20)
