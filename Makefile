@@ -1,9 +1,10 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
+# `make package` builds the Debian package into this folder; `make package-test` checks it.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 BUILD := build
 
-.PHONY: run test setup build bench screenshots clean
+.PHONY: run test setup build package package-test bench screenshots clean
 
 setup:
 	@bash scripts/setup.sh
@@ -19,6 +20,14 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+package: build
+	rm -f $(BUILD)/zachet_*.deb
+	cd $(BUILD) && cpack -G DEB
+	cp $(BUILD)/zachet_*.deb .
+
+package-test: package
+	@bash scripts/test-package.sh $(BUILD)/zachet_*.deb
 
 bench: build
 	@bash bench/run.sh

@@ -7,6 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
     nlohmann-json3-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
+    # `make package` and `make package-test`
+    dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
+    libfile-mimeinfo-perl
 )
 
 missing=()

@@ -222,6 +222,14 @@ class TestChecker : public QObject {
         QCOMPARE(toStdout ? r.err : r.out, QString());
     }
 
+    void printsTheProjectVersion() {
+        // Before any file: a missing one would otherwise fail the run.
+        const Run r = Check({u"--version"_s, u"missing.tst"_s});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString::fromUtf8("zachet-check " ZACHET_VERSION "\n"));
+        QCOMPARE(r.err, QString());
+    }
+
     void brokenInputIsRefusedNotCrashedOn_data() {
         QTest::addColumn<QByteArray>("bytes");
         QByteArray junk;

@@ -557,6 +557,20 @@ class TestController : public QObject {
         QCOMPARE(window.Diagnostic(), checker.Diagnostic());
     }
 
+    void programPrintsTheProjectVersion() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.remove(u"QT_QPA_PLATFORM"_s);  // no window is needed to say it
+        p.setProcessEnvironment(env);
+        p.start(QString::fromUtf8(ZACHET_APP), {u"--version"_s});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+                 QString::fromUtf8("zachet " ZACHET_VERSION "\n"));
+    }
+
     void keysAnswerAndPage() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 3)));

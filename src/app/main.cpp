@@ -4,16 +4,26 @@
 #include <QStyleFactory>
 #include <QTranslator>
 #include <iostream>
+#include <string_view>
 
 #include "attempt/attempt_controller.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
+#include "zachet_version.h"
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char** argv) {
+    // Answered before the toolkit starts, so that it works without a display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "zachet " << zachet::kVersion << '\n';
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Зачёт"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(zachet::kVersion));
+    // Ties the window to its menu entry (the Wayland app id, the dock's icon).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(zachet::kAppId));
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     QIcon icon;
     for (const int size : {16, 32, 48}) {

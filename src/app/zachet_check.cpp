@@ -10,6 +10,7 @@
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
 #include "bank/open_test.h"
+#include "zachet_version.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void PrintHelp(std::ostream& out) {
            "\n"
            "  --json    вместо сводки напечатать содержимое теста в формате JSON\n"
            "  --help    показать эту справку\n"
+           "  --version показать версию программы\n"
            "\n"
            "Код возврата: 0 — все файлы открываются, 1 — хотя бы один не открывается,\n"
            "2 — неверные аргументы.\n";
@@ -98,6 +100,10 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!onlyFiles && arg == "--help") {
             PrintHelp(std::cout);
+            return kExitOk;
+        }
+        if (!onlyFiles && arg == "--version") {
+            std::cout << "zachet-check " << kVersion << '\n';
             return kExitOk;
         }
         if (!onlyFiles && arg == "--json") {
