@@ -1,0 +1,341 @@
+// zachet-convert: moves a test between the program's .tst files and the GIFT and Aiken
+// text formats of learning platforms.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "bank/diagnostic.h"
+#include "bank/info_text.h"
+#include "convert/converter.h"
+#include "convert/settings_text.h"
+
+namespace {
+
+using namespace zachet;
+namespace fs = std::filesystem;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void PrintHelp(std::ostream& out) {
+    out << "Использование: zachet-convert [ПАРАМЕТРЫ] ВХОД ВЫХОД\n"
+           "Переводит тест из одного формата в другой: файлы .tst программы «Зачёт»,\n"
+           "GIFT и Aiken (текстовые форматы, которые читают и пишут Moodle и другие\n"
+           "платформы). Формат выбирается по расширению файла: .tst, .gift, .txt (Aiken).\n"
+           "\n"
+           "  --from ФОРМАТ   формат входного файла: tst, gift или aiken\n"
+           "  --to ФОРМАТ     формат выходного файла: tst, gift или aiken\n"
+           "  --name ТЕКСТ    название теста (по умолчанию — имя входного файла)\n"
+           "  --minutes N     время на тест в минутах (по умолчанию — без ограничения)\n"
+           "  --strict        строгий режим: тест нельзя закончить раньше времени\n"
+           "  --ask N         сколько вопросов задавать из каждой категории (по умолчанию — все)\n"
+           "  --grades t1,t2,t3,t4,t5\n"
+           "                  наименьшее число верных ответов для оценок 1–5; по умолчанию —\n"
+           "                  обычная шкала от числа задаваемых вопросов: меньше половины — 2,\n"
+           "                  от половины — 3, от 70 % — 4, от 85 % — 5\n"
+           "  --utf8          записать .tst в UTF-8 с меткой порядка байтов, а не в cp1251\n"
+           "  --help          показать эту справку\n"
+           "\n"
+           "Чего нет в параметрах, берётся из входного файла (.tst или GIFT, записанного\n"
+           "этой программой), а иначе — по умолчанию. Вопросы, которые программа не может\n"
+           "задать (верно/неверно, краткий ответ, числовые, на соответствие, эссе,\n"
+           "с пропущенным словом), пропускаются с предупреждением.\n"
+           "\n"
+           "Ошибки и предупреждения печатаются в поток ошибок в виде\n"
+           "ВХОД:СТРОКА:СТОЛБЕЦ: ошибка: ОПИСАНИЕ. При ошибке выходной файл не пишется.\n"
+           "Код возврата: 0 — файл записан, 1 — файл не переведён, 2 — неверные аргументы.\n";
+}
+
+std::optional<FileFormat> FormatNamed(std::string_view name) {
+    if (name == "tst") {
+        return FileFormat::Tst;
+    }
+    if (name == "gift") {
+        return FileFormat::Gift;
+    }
+    if (name == "aiken") {
+        return FileFormat::Aiken;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileFormat> FormatOfExtension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    if (ext == ".tst") {
+        return FileFormat::Tst;
+    }
+    if (ext == ".gift") {
+        return FileFormat::Gift;
+    }
+    if (ext == ".txt") {
+        return FileFormat::Aiken;
+    }
+    return std::nullopt;
+}
+
+const char* FormatName(FileFormat f) {
+    switch (f) {
+        case FileFormat::Tst:
+            return "tst";
+        case FileFormat::Gift:
+            return "gift";
+        case FileFormat::Aiken:
+            return "aiken";
+    }
+    return "";
+}
+
+// Platforms export GIFT as .txt too: a .txt without an "ANSWER:" line but with answers
+// in braces is GIFT.
+bool TxtLooksLikeGift(std::string_view bytes) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string_view::npos ? bytes.size() : end;
+        std::string_view line = bytes.substr(start, end - start);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+        std::string head(line.substr(0, 7));
+        for (char& c : head) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        if (head.starts_with("ANSWER")) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return bytes.find('{') != std::string_view::npos;
+}
+
+struct Arguments {
+    std::vector<std::string> files;
+    std::optional<FileFormat> from;
+    std::optional<FileFormat> to;
+    HeaderOptions header;
+    bool utf8 = false;
+    bool help = false;
+};
+
+class UsageError {
+  public:
+    explicit UsageError(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const { return message_; }
+
+  private:
+    std::string message_;
+};
+
+Arguments ParseArguments(int argc, char** argv) {
+    Arguments a;
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            a.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
+        const auto value = [&]() -> std::string {
+            if (inlineValue) {
+                return *inlineValue;
+            }
+            if (i + 1 >= argc) {
+                throw UsageError("у параметра «" + arg + "» нет значения");
+            }
+            return argv[++i];
+        };
+        const auto number = [&](const std::string& v, bool allowNegative) {
+            const auto n = ParseInt16(v);
+            if (!n || (!allowNegative && *n < 0)) {
+                throw UsageError("«" + arg + "» ожидает целое число от " +
+                                 (allowNegative ? "-32768" : "0") + " до 32767, а не «" + v + "»");
+            }
+            return *n;
+        };
+        const auto format = [&](const std::string& v) {
+            const auto f = FormatNamed(v);
+            if (!f) {
+                throw UsageError("«" + arg + "» ожидает tst, gift или aiken, а не «" + v + "»");
+            }
+            return *f;
+        };
+        const bool flag = arg == "--help" || arg == "--strict" || arg == "--utf8";
+        if (flag && inlineValue) {
+            throw UsageError("у параметра «" + arg + "» не бывает значения");
+        }
+        if (arg == "--help") {
+            a.help = true;
+        } else if (arg == "--strict") {
+            a.header.strict = true;
+        } else if (arg == "--utf8") {
+            a.utf8 = true;
+        } else if (arg == "--from") {
+            a.from = format(value());
+        } else if (arg == "--to") {
+            a.to = format(value());
+        } else if (arg == "--name") {
+            a.header.name = value();
+        } else if (arg == "--minutes") {
+            a.header.minutes = number(value(), false);
+        } else if (arg == "--ask") {
+            a.header.ask = number(value(), false);
+        } else if (arg == "--grades") {
+            const std::string v = value();
+            a.header.grades = ParseGrades(v);
+            if (!a.header.grades) {
+                throw UsageError("«--grades» ожидает пять целых чисел через запятую, а не «" + v +
+                                 "»");
+            }
+        } else {
+            throw UsageError("неизвестный параметр «" + arg + "»");
+        }
+    }
+    return a;
+}
+
+// The whole file, or the reason it cannot be read, worded as the checker words it.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "файл не найден";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = "это не обычный файл";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        why = "файл не читается";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Written beside the target and renamed over it, so that a failure leaves no half file.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        why = "это папка, а не файл";
+        return false;
+    }
+    const std::string temporary = path + ".zachet-convert-tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out) {
+            fs::remove(temporary, ec);
+            why = "файл не записывается";
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        why = "файл не записывается";
+        return false;
+    }
+    return true;
+}
+
+int Run(const Arguments& a) {
+    const std::string& in = a.files[0];
+    const std::string& outPath = a.files[1];
+    const std::optional<FileFormat> to = a.to ? a.to : FormatOfExtension(outPath);
+    if (!to) {
+        throw UsageError("формат «" + outPath +
+                         "» не понятен по расширению: укажите --to tst, gift или aiken");
+    }
+    std::optional<FileFormat> from = a.from ? a.from : FormatOfExtension(in);
+    if (!from) {
+        throw UsageError("формат «" + in +
+                         "» не понятен по расширению: укажите --from tst, gift или aiken");
+    }
+    std::string why;
+    const std::optional<std::string> bytes = ReadWholeFile(in, why);
+    if (!bytes) {
+        std::cerr << Diagnostic(in, {}, "ошибка", why) << '\n';
+        return kExitFailed;
+    }
+    if (!a.from && *from == FileFormat::Aiken && TxtLooksLikeGift(*bytes)) {
+        from = FileFormat::Gift;
+        std::cerr << Diagnostic(in, {}, "предупреждение",
+                                "файл читается как GIFT: в нём нет строк «ANSWER:», а ответы "
+                                "стоят в фигурных скобках (формат задаёт --from)")
+                  << '\n';
+    }
+    const std::string stem = fs::path(in).stem().string();
+    const Conversion c = Convert(*bytes, *from, *to, stem, a.header,
+                                 a.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
+    for (const ConvertNote& n : c.notes) {
+        std::cerr << Diagnostic(in, n.pos, n.error ? "ошибка" : "предупреждение", n.message)
+                  << '\n';
+    }
+    if (c.lacksCp1251) {
+        std::cerr << "zachet-convert: символы, которых нет в cp1251, сохранит файл .tst в UTF-8: "
+                     "параметр --utf8\n";
+    }
+    if (c.Failed()) {
+        std::cerr << "zachet-convert: файл «" << outPath << "» не записан\n";
+        return kExitFailed;
+    }
+    if (!WriteWholeFile(outPath, c.bytes, why)) {
+        std::cerr << Diagnostic(outPath, {}, "ошибка", why) << '\n';
+        return kExitFailed;
+    }
+    std::cout << "Записан " << outPath << " (" << FormatName(*to)
+              << (*to == FileFormat::Tst ? (a.utf8 ? ", UTF-8" : ", cp1251") : "") << ")\n";
+    for (const std::string& line : TestInfoTexts(c.bank)) {
+        std::cout << line << '\n';
+    }
+    std::cout << "Пороги оценок 1–5 - " << GradesText(c.bank.GradeThresholds) << '\n';
+    if (c.skipped > 0) {
+        std::cout << "Пропущено вопросов - " << c.skipped << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    try {
+        const Arguments a = ParseArguments(argc, argv);
+        if (a.help) {
+            PrintHelp(std::cout);
+            return kExitOk;
+        }
+        if (a.files.size() != 2) {
+            throw UsageError(a.files.size() < 2 ? "нужны два файла: откуда и куда"
+                                                : "лишний аргумент «" + a.files[2] + "»");
+        }
+        return Run(a);
+    } catch (const UsageError& e) {
+        std::cerr << "zachet-convert: " << e.Message() << "\n\n";
+        PrintHelp(std::cerr);
+        return kExitUsage;
+    }
+}

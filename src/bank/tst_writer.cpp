@@ -1,0 +1,183 @@
+#include "bank/tst_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bank/text_encode.h"
+
+namespace zachet {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Opening or closing, by what stands before the quote: Russian texts take «ёлочки».
+std::string WithGuillemets(std::string_view text) {
+    std::string out;
+    char before = ' ';
+    for (const char c : text) {
+        if (c != '"') {
+            out += c;
+            before = c;
+            continue;
+        }
+        const bool opening = IsBlank(before) || before == '\n' || before == '(' || before == '[';
+        out += opening ? "«" : "»";
+        before = 'x';
+    }
+    return out;
+}
+
+std::size_t CharIndexOf(std::string_view text, std::size_t byteIndex) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < byteIndex; ++chars) {
+        NextCodePoint(text, i);
+    }
+    return chars;
+}
+
+std::string HexCodePoint(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+class TstWriter {
+  public:
+    TstWriter(TextEncoding encoding, std::vector<TextIssue>& issues)
+        : encoding_(encoding), issues_(issues) {}
+
+    void Text(std::string_view text, const TextPlace& place);
+    void Number(long value) { out_ += std::to_string(value); }
+    void Flag(bool value) { out_ += value ? "#TRUE#" : "#FALSE#"; }
+    void Comma() { out_ += ','; }
+    void LineEnd() { out_ += "\r\n"; }
+    std::string Take() { return std::move(out_); }
+
+  private:
+    // The text in the file's encoding, line ends as CR LF.
+    void Append(std::string_view text, const TextPlace& place);
+
+    TextEncoding encoding_;
+    std::vector<TextIssue>& issues_;
+    std::string out_;
+};
+
+void TstWriter::Text(std::string_view text, const TextPlace& place) {
+    const std::size_t quote = text.find('"');
+    if (quote == std::string_view::npos) {
+        out_ += '"';
+        Append(text, place);
+        out_ += '"';
+        return;
+    }
+    // A quote can stand in a bare field, which runs to the next comma or line end and
+    // loses blanks at its edges; a leading quote would open a quoted one.
+    const bool bareFits = text.find_first_of(",\r\n") == std::string_view::npos &&
+                          text.front() != '"' && !IsBlank(text.front()) && !IsBlank(text.back());
+    if (bareFits) {
+        Append(text, place);
+        return;
+    }
+    issues_.push_back({place, CharIndexOf(text, quote), false,
+                       "кавычки заменены на «ёлочки»: в файле .tst текст с кавычкой не может "
+                       "содержать запятую или перевод строки"});
+    out_ += '"';
+    Append(WithGuillemets(text), place);
+    out_ += '"';
+}
+
+void TstWriter::Append(std::string_view text, const TextPlace& place) {
+    std::string bytes;
+    if (encoding_ == TextEncoding::Utf8) {
+        bytes.assign(text);
+    } else {
+        for (const std::size_t index : AppendUtf8AsCp1251(bytes, text)) {
+            std::size_t byte = 0;
+            for (std::size_t k = 0; k < index; ++k) {
+                NextCodePoint(text, byte);
+            }
+            std::size_t next = byte;
+            const char32_t cp = NextCodePoint(text, next);
+            issues_.push_back({place, index, true,
+                               "символа «" + std::string(text.substr(byte, next - byte)) + "» (" +
+                                   HexCodePoint(cp) + ") нет в кодировке cp1251"});
+        }
+    }
+    // Any line end inside a quoted text reads back as one line end.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+            out_ += "\r\n";
+        } else if (bytes[i] == '\n') {
+            out_ += "\r\n";
+        } else {
+            out_ += bytes[i];
+        }
+    }
+}
+
+}  // namespace
+
+WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
+    WrittenFile result;
+    TstWriter w(encoding, result.issues);
+    using Kind = TextPlace::Kind;
+    w.Text(bank.TestName, {Kind::TestName});
+    w.LineEnd();
+    w.Number(bank.TimeLimitMinutes);
+    w.LineEnd();
+    w.Flag(bank.StrictMode);
+    w.LineEnd();
+    for (std::size_t k = 0; k < 5; ++k) {
+        if (k > 0) {
+            w.Comma();
+        }
+        w.Number(bank.GradeThresholds[k]);
+    }
+    w.LineEnd();
+    // The two fields the program reads and throws away.
+    w.Flag(false);
+    w.LineEnd();
+    w.Text("", {Kind::TestName});
+    w.LineEnd();
+    w.Number(CheckedInt16(static_cast<long>(bank.Categories.size())));
+    w.LineEnd();
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        const int ci = static_cast<int>(c);
+        w.Text(cat.Name, {Kind::CategoryName, ci});
+        w.Comma();
+        w.Flag(cat.InUse);
+        w.Comma();
+        w.Number(cat.AskCount);
+        w.Comma();
+        w.Number(CheckedInt16(static_cast<long>(cat.Questions.size())));
+        w.LineEnd();
+        for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
+            const Вопрос& question = cat.Questions[q];
+            const int qi = static_cast<int>(q);
+            w.Text(question.Text, {Kind::Question, ci, qi});
+            w.Comma();
+            w.Number(CheckedInt16(static_cast<long>(question.Answers.size())));
+            w.LineEnd();
+            for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+                w.Text(question.Answers[k], {Kind::Answer, ci, qi, static_cast<int>(k)});
+                w.Comma();
+                w.Flag(k < question.Correct.size() && question.Correct[k]);
+                w.LineEnd();
+            }
+        }
+    }
+    result.bytes = w.Take();
+    if (encoding == TextEncoding::Utf8) {
+        result.bytes.insert(0, "\xEF\xBB\xBF");
+    }
+    return result;
+}
+
+}  // namespace zachet

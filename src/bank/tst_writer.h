@@ -1,0 +1,14 @@
+#pragma once
+
+#include "bank/test_bank.h"
+#include "bank/text_decode.h"
+#include "bank/text_place.h"
+
+namespace zachet {
+
+// The test file that loads back into this bank: every count taken from the lists, every
+// text read back exactly unless an issue says how it was changed. Line ends are CR LF;
+// UTF-8 starts with a byte-order mark. A character that cp1251 lacks is an error.
+WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding = TextEncoding::Cp1251);
+
+}  // namespace zachet

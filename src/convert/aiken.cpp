@@ -1,0 +1,262 @@
+#include "convert/aiken.h"
+
+#include <algorithm>
+
+#include "bank/text_encode.h"
+
+namespace zachet {
+
+namespace {
+
+constexpr std::size_t kLetters = 26;
+
+// The Latin capital that a letter stands for: Russian keyboards type А, В, С … that
+// look the same.
+std::optional<char> AnswerLetter(char32_t c) {
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<char>(c);
+    }
+    constexpr std::pair<char32_t, char> kLookAlikes[] = {
+        {U'А', 'A'}, {U'В', 'B'}, {U'С', 'C'}, {U'Е', 'E'}, {U'Н', 'H'}, {U'К', 'K'},
+        {U'М', 'M'}, {U'О', 'O'}, {U'Р', 'P'}, {U'Т', 'T'}, {U'Х', 'X'}};
+    for (const auto& [cyrillic, latin] : kLookAlikes) {
+        if (c == cyrillic) {
+            return latin;
+        }
+    }
+    return std::nullopt;
+}
+
+PosText Slice(const PosText& text, std::size_t begin) {
+    return PosText(text.begin() + static_cast<std::ptrdiff_t>(std::min(begin, text.size())),
+                   text.end());
+}
+
+struct Pending {
+    SourcePos start;
+    PosText text;
+    std::vector<char> letters;
+    std::vector<PosText> answers;
+};
+
+class AikenReader {
+  public:
+    explicit AikenReader(const std::string& categoryName) {
+        Категория c;
+        c.Name = categoryName;
+        c.InUse = true;
+        result_.bank.Categories.push_back(std::move(c));
+        result_.origins.categories.emplace_back();
+        result_.map.categories.emplace_back();
+        result_.settings.categories.emplace_back();
+    }
+
+    ReadResult Read(std::string_view bytes) {
+        for (const PosText& raw : DecodeLines(bytes)) {
+            Line(Trimmed(raw));
+        }
+        if (pending_) {
+            Error(pending_->start, "у вопроса нет строки «ANSWER: буква»");
+        }
+        Категория& c = result_.bank.Categories.front();
+        c.QuestionCount = static_cast<Int16>(c.Questions.size());
+        result_.bank.CategoryCount = 1;
+        if (c.Questions.empty()) {
+            Error({}, "в файле нет ни одного вопроса");
+        } else {
+            result_.settings.categories.front().start =
+                result_.map.categories.front().questions.front().text;
+            result_.map.categories.front().questionCount =
+                result_.settings.categories.front().start;
+        }
+        return std::move(result_);
+    }
+
+  private:
+    void Line(const PosText& line);
+    void Answer(const PosText& line, SourcePos at);
+    void Error(SourcePos at, std::string message) {
+        result_.notes.push_back({at, true, std::move(message)});
+    }
+
+    ReadResult result_;
+    std::optional<Pending> pending_;
+};
+
+// "ANSWER:" in any case, and the letter after it.
+bool IsAnswerLine(const PosText& line) {
+    return StartsWith(line, 0, "ANSWER:", true) || StartsWith(line, 0, "ANSWER :", true);
+}
+
+void AikenReader::Line(const PosText& line) {
+    if (line.empty()) {
+        return;
+    }
+    const SourcePos at = line.front().pos;
+    if (!pending_) {
+        if (IsAnswerLine(line)) {
+            Error(at, "строка «ANSWER:» без вопроса перед ней");
+            return;
+        }
+        pending_ = Pending{at, line, {}, {}};
+        return;
+    }
+    if (IsAnswerLine(line)) {
+        Answer(line, at);
+        return;
+    }
+    const std::optional<char> letter = AnswerLetter(line.front().c);
+    const bool answerLike = letter && line.size() >= 2 && (line[1].c == '.' || line[1].c == ')') &&
+                            (line.size() == 2 || line[2].c == ' ' || line[2].c == '\t');
+    if (answerLike) {
+        if (std::find(pending_->letters.begin(), pending_->letters.end(), *letter) !=
+            pending_->letters.end()) {
+            Error(at, std::string("буква ответа «") + *letter + "» повторяется");
+        }
+        pending_->letters.push_back(*letter);
+        pending_->answers.push_back(Trimmed(Slice(line, 2)));
+        return;
+    }
+    if (!pending_->answers.empty()) {
+        Error(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
+        pending_ = Pending{at, line, {}, {}};  // read on from here as a new question
+        return;
+    }
+    // A question longer than one line: more than the format allows, but clear enough.
+    pending_->text.push_back({U'\n', at});
+    pending_->text.insert(pending_->text.end(), line.begin(), line.end());
+}
+
+void AikenReader::Answer(const PosText& line, SourcePos at) {
+    Pending p = std::move(*pending_);
+    pending_.reset();
+    const std::size_t colon = StartsWith(line, 0, "ANSWER:", true) ? 7 : 8;
+    const PosText rest = Trimmed(Slice(line, colon));
+    const char32_t given = rest.size() == 1 ? rest.front().c : 0;
+    const std::optional<char> letter =
+        AnswerLetter(given >= 'a' && given <= 'z' ? given - ('a' - 'A') : given);
+    if (!letter) {
+        Error(at, "после «ANSWER:» ожидалась одна буква ответа");
+        return;
+    }
+    const auto it = std::find(p.letters.begin(), p.letters.end(), *letter);
+    if (it == p.letters.end()) {
+        Error(rest.front().pos, std::string("нет ответа с буквой «") + *letter + "»");
+        return;
+    }
+    Категория& c = result_.bank.Categories.front();
+    if (c.Questions.size() >= static_cast<std::size_t>(kInt16Max)) {
+        Error(p.start, "в файле больше 32767 вопросов");
+        return;
+    }
+    Вопрос q;
+    BankOrigins::Question origins;
+    PlacedText text = Place(p.text);
+    q.Text = std::move(text.text);
+    origins.text = std::move(text.origin);
+    for (std::size_t k = 0; k < p.answers.size(); ++k) {
+        PlacedText a = Place(p.answers[k]);
+        q.Answers.push_back(std::move(a.text));
+        q.Correct.push_back(p.letters.begin() + static_cast<std::ptrdiff_t>(k) == it);
+        origins.answers.push_back(std::move(a.origin));
+    }
+    q.AnswerCount = static_cast<Int16>(q.Answers.size());
+    c.Questions.push_back(std::move(q));
+    result_.origins.categories.front().questions.push_back(std::move(origins));
+    result_.map.categories.front().questions.push_back({p.start, p.start});
+}
+
+// One line of text: line ends become spaces, the blanks at the edges go.
+std::string OneLine(std::string_view text, const TextPlace& place, std::vector<TextIssue>& issues) {
+    std::string out;
+    bool joined = false;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+        const std::size_t from = i;
+        const char32_t c = NextCodePoint(text, i);
+        if (c == '\n' || c == '\r') {
+            if (!joined) {
+                issues.push_back({place, chars, false,
+                                  "переводы строки заменены пробелами: в формате Aiken текст "
+                                  "занимает одну строку"});
+                joined = true;
+            }
+            out += ' ';
+        } else {
+            out.append(text.substr(from, i - from));
+        }
+    }
+    const std::size_t begin = out.find_first_not_of(" \t");
+    const std::size_t end = out.find_last_not_of(" \t");
+    if (begin == std::string::npos) {
+        return {};
+    }
+    if (begin > 0 || end + 1 < out.size()) {
+        issues.push_back({place, begin > 0 ? 0 : chars, false,
+                          "пробелы по краям текста отброшены: Aiken их не хранит"});
+    }
+    return out.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+ReadResult ReadAiken(std::string_view bytes, const std::string& categoryName) {
+    return AikenReader(categoryName).Read(bytes);
+}
+
+WrittenFile WriteAiken(const TestBank& bank) {
+    using Kind = TextPlace::Kind;
+    WrittenFile result;
+    std::vector<TextIssue>& issues = result.issues;
+    if (bank.Categories.size() > 1 || bank.TimeLimitMinutes > 0 || bank.StrictMode) {
+        issues.push_back({{Kind::TestName},
+                          0,
+                          false,
+                          "в формате Aiken нет времени на тест, строгого режима, порогов оценок "
+                          "и категорий: записаны только вопросы"});
+    }
+    std::string& out = result.bytes;
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        for (std::size_t qi = 0; qi < cat.Questions.size(); ++qi) {
+            const Вопрос& q = cat.Questions[qi];
+            const TextPlace place{Kind::Question, static_cast<int>(c), static_cast<int>(qi)};
+            const auto correct = std::count(q.Correct.begin(), q.Correct.end(), true);
+            std::string why;
+            if (q.Answers.empty()) {
+                why = "у вопроса нет ответов";
+            } else if (correct != 1) {
+                why = "в формате Aiken у вопроса ровно один верный ответ, а здесь " +
+                      std::to_string(correct);
+            } else if (q.Answers.size() > kLetters) {
+                why = "в формате Aiken не больше 26 ответов (буквы A–Z)";
+            }
+            std::vector<TextIssue> textIssues;
+            const std::string text = OneLine(q.Text, place, textIssues);
+            if (why.empty() && text.empty()) {
+                why = "у вопроса пустой текст";
+            }
+            if (!why.empty()) {
+                issues.push_back({place, 0, false, "вопрос не записан: " + why});
+                continue;
+            }
+            std::string block = text + "\n";
+            char answer = 'A';
+            for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+                const char letter = static_cast<char>('A' + k);
+                const TextPlace ap{Kind::Answer, place.category, place.question,
+                                   static_cast<int>(k)};
+                block +=
+                    std::string(1, letter) + ". " + OneLine(q.Answers[k], ap, textIssues) + "\n";
+                if (q.Correct[k]) {
+                    answer = letter;
+                }
+            }
+            out += block + "ANSWER: " + answer + "\n\n";
+            issues.insert(issues.end(), textIssues.begin(), textIssues.end());
+        }
+    }
+    return result;
+}
+
+}  // namespace zachet

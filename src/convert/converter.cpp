@@ -1,0 +1,189 @@
+#include "convert/converter.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "bank/bank_check.h"
+#include "bank/diagnostic.h"
+#include "bank/tst_writer.h"
+#include "convert/aiken.h"
+#include "convert/gift_reader.h"
+#include "convert/gift_writer.h"
+
+namespace zachet {
+
+namespace {
+
+// The least count whose share of asked reaches percent, in whole numbers only.
+Int16 LeastReaching(long asked, long percent) {
+    return static_cast<Int16>((asked * percent + 99) / 100);
+}
+
+ReadResult ReadTst(std::string_view bytes) {
+    ReadResult r;
+    std::istringstream in{std::string(bytes)};
+    try {
+        LoadTestStream(r.bank, in, &r.map);
+    } catch (const LoadError& e) {
+        r.notes.push_back({e.Position(), true, e.what()});
+        return r;
+    }
+    const TestBank& bank = r.bank;
+    FileSettings& s = r.settings;
+    s.name.value = bank.TestName;
+    s.minutes.value = bank.TimeLimitMinutes;
+    s.strict.value = bank.StrictMode;
+    s.grades = {std::array<Int16, 5>{}, r.map.thresholds[0]};
+    std::copy_n(bank.GradeThresholds.begin(), 5, s.grades.value->begin());
+    // The loader keeps the places of the fields its checks point at; every text of a
+    // question is placed at the question's start.
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        const SourceMap::Category& m = r.map.categories[c];
+        s.categories.push_back({m.inUse, {m.askCountRead, m.askCount}, {cat.InUse, m.inUse}});
+        BankOrigins::Category origins{TextOrigin::Whole(m.inUse, false), {}};
+        for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
+            const TextOrigin at = TextOrigin::Whole(m.questions[q].text, false);
+            origins.questions.push_back(
+                {at, std::vector<TextOrigin>(cat.Questions[q].Answers.size(), at)});
+        }
+        r.origins.categories.push_back(std::move(origins));
+    }
+    return r;
+}
+
+// Returns how many questions an attempt asks: the draw takes only categories in use.
+Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& stem) {
+    TestBank& bank = r.bank;
+    const FileSettings& s = r.settings;
+    bank.TestName = o.name.value_or(s.name.value.value_or(stem));
+    if (!o.name && s.name.value && s.name.pos.line > 0) {
+        r.origins.testName = TextOrigin::Whole(s.name.pos, false);
+    }
+    bank.TimeLimitMinutes = o.minutes.value_or(s.minutes.value.value_or(0));
+    bank.StrictMode = o.strict || s.strict.value.value_or(false);
+    long asked = 0;
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        Категория& cat = bank.Categories[c];
+        const FileSettings::Category& cs = s.categories[c];
+        SourceMap::Category& m = r.map.categories[c];
+        const Int16 requested = o.ask.value_or(cs.ask.value.value_or(cat.QuestionCount));
+        m.askCountRead = requested;
+        m.askCount = !o.ask && cs.ask.value ? cs.ask.pos : cs.start;
+        cat.AskCount = std::min(requested, cat.QuestionCount);
+        cat.InUse = cs.inUse.value.value_or(true);
+        m.inUse = cs.inUse.value ? cs.inUse.pos : cs.start;
+        if (cat.InUse && cat.AskCount > 0) {
+            asked += cat.AskCount;
+        }
+    }
+    const auto asked16 = static_cast<Int16>(std::min(asked, kInt16Max));
+    const std::array<Int16, 5> grades =
+        o.grades.value_or(s.grades.value.value_or(DefaultGradeThresholds(asked16)));
+    std::copy(grades.begin(), grades.end(), bank.GradeThresholds.begin());
+    bank.GradeThresholds[5] = 0;
+    r.map.thresholds.fill(!o.grades && s.grades.value ? s.grades.pos : SourcePos{});
+    return asked16;
+}
+
+std::string WhereText(const TextPlace& place) {
+    using Kind = TextPlace::Kind;
+    FieldWhere where;
+    if (place.kind != Kind::TestName) {
+        where.category = place.category;
+    }
+    if (place.kind == Kind::Question || place.kind == Kind::Answer) {
+        where.question = place.question;
+    }
+    if (place.kind == Kind::Answer) {
+        where.answer = place.answer;
+    }
+    return DescribeWhere(where);
+}
+
+}  // namespace
+
+std::array<Int16, 5> DefaultGradeThresholds(Int16 asked) {
+    const long n = std::max<long>(asked, 0);
+    return {0, 0, LeastReaching(n, 50), LeastReaching(n, 70), LeastReaching(n, 85)};
+}
+
+ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::string& stem) {
+    switch (from) {
+        case FileFormat::Tst:
+            return ReadTst(bytes);
+        case FileFormat::Gift:
+            return ReadGift(bytes, stem);
+        case FileFormat::Aiken:
+            return ReadAiken(bytes, stem);
+    }
+    return {};
+}
+
+bool Conversion::Failed() const {
+    return std::any_of(notes.begin(), notes.end(), [](const ConvertNote& n) { return n.error; });
+}
+
+Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
+                   const HeaderOptions& options, TextEncoding tstEncoding) {
+    ReadResult r = ReadTestFile(bytes, from, stem);
+    Conversion out;
+    out.notes = std::move(r.notes);
+    out.skipped = r.skipped;
+    const auto sorted = [&out]() -> Conversion {
+        std::stable_sort(out.notes.begin(), out.notes.end(),
+                         [](const ConvertNote& a, const ConvertNote& b) {
+                             return a.pos.line != b.pos.line ? a.pos.line < b.pos.line
+                                                             : a.pos.column < b.pos.column;
+                         });
+        return std::move(out);
+    };
+    if (out.Failed()) {
+        return sorted();
+    }
+    const Int16 asked = ApplySettings(r, options, stem);
+    TestBank& bank = r.bank;
+    try {
+        CountAllQuestions(bank);
+        CountPlannedQuestions(bank);
+    } catch (const OverflowError&) {
+        out.notes.push_back({{}, true, kCountOverflowMessage});
+        return sorted();
+    }
+    for (const BankWarning& w : CheckBank(bank, r.map)) {
+        out.notes.push_back({w.pos, false, w.message});
+    }
+    if (asked > 0 && bank.GradeThresholds[4] > asked) {
+        out.notes.push_back({r.map.thresholds[4], false,
+                             "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
+                                 ") больше числа задаваемых вопросов (" + std::to_string(asked) +
+                                 "): оценку 5 не получить"});
+    }
+    WrittenFile written;
+    switch (to) {
+        case FileFormat::Tst:
+            written = WriteTst(bank, tstEncoding);
+            break;
+        case FileFormat::Gift:
+            written = WriteGift(bank);
+            break;
+        case FileFormat::Aiken:
+            written = WriteAiken(bank);
+            break;
+    }
+    for (const TextIssue& issue : written.issues) {
+        const TextOrigin* origin = r.origins.Find(issue.place);
+        const SourcePos pos = origin ? origin->At(issue.charIndex) : SourcePos{};
+        std::string message = issue.message;
+        if (!origin || !origin->Exact() || pos.line == 0) {
+            message += " — " + WhereText(issue.place);
+        }
+        out.notes.push_back({pos, issue.error, std::move(message)});
+        out.lacksCp1251 = out.lacksCp1251 || issue.error;
+    }
+    out.bytes = std::move(written.bytes);
+    out.bank = std::move(bank);
+    return sorted();
+}
+
+}  // namespace zachet

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/test_bank.h"
+#include "bank/text_decode.h"
+#include "convert/read_result.h"
+
+namespace zachet {
+
+enum class FileFormat { Tst, Gift, Aiken };
+
+// What the command line says about the test's header; each one given wins over the file.
+struct HeaderOptions {
+    std::optional<std::string> name;
+    std::optional<Int16> minutes;
+    bool strict = false;
+    std::optional<Int16> ask;  // per category
+    std::optional<std::array<Int16, 5>> grades;
+};
+
+// The usual five-point scale on the number of questions asked: below half gives 2, from
+// half 3, from 70 % 4, from 85 % 5, each threshold the least whole number that reaches
+// its share. Grade 1 is never given, so the first two thresholds are 0.
+std::array<Int16, 5> DefaultGradeThresholds(Int16 asked);
+
+// Reads a file of any of the three formats; stem names what the file does not.
+ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::string& stem);
+
+struct Conversion {
+    TestBank bank;                   // as written
+    std::string bytes;               // the file to write, when nothing failed
+    std::vector<ConvertNote> notes;  // places in the file read, in file order
+    int skipped = 0;
+    bool lacksCp1251 = false;  // a text holds a character that cp1251 lacks
+    bool Failed() const;
+};
+
+// The whole conversion in memory. The header comes from the options, then from the file,
+// then from the defaults: the file's name, no time limit, every question, the usual scale.
+Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
+                   const HeaderOptions& options, TextEncoding tstEncoding = TextEncoding::Cp1251);
+
+}  // namespace zachet

@@ -1,0 +1,220 @@
+#include "convert/gift_writer.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "bank/text_encode.h"
+#include "convert/settings_text.h"
+
+namespace zachet {
+
+namespace {
+
+using Kind = TextPlace::Kind;
+
+constexpr std::string_view kMarkers[] = {"[plain]", "[moodle]", "[html]", "[markdown]"};
+
+bool IsEdgeBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool StartsWithMarker(std::string_view text) {
+    for (const std::string_view m : kMarkers) {
+        if (text.size() >= m.size()) {
+            bool same = true;
+            for (std::size_t k = 0; k < m.size() && same; ++k) {
+                const char c = text[k];
+                same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == m[k];
+            }
+            if (same) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::size_t Chars(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        NextCodePoint(text, i);
+    }
+    return n;
+}
+
+// A percentage as the platforms take it: at most five decimals.
+std::string Weight(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.5f", value);
+    std::string s = buf;
+    while (s.back() == '0') {
+        s.pop_back();
+    }
+    if (s.back() == '.') {
+        s.pop_back();
+    }
+    return "%" + s + "%";
+}
+
+class GiftWriter {
+  public:
+    explicit GiftWriter(std::vector<TextIssue>& issues) : issues_(issues) {}
+
+    void Header(const TestBank& bank);
+    void Category(const Категория& cat, int c);
+    void Question(const Вопрос& q, int c, int qi);
+    std::string Take() { return std::move(out_); }
+
+  private:
+    // The text without the blanks at its edges, which GIFT drops; trailingOnly when the
+    // leading ones survive.
+    std::string_view Core(std::string_view text, const TextPlace& place, bool trailingOnly);
+    // The GIFT form of a text: special characters after a backslash, line ends as \n.
+    std::string Escaped(std::string_view text, const TextPlace& place);
+
+    std::vector<TextIssue>& issues_;
+    std::string out_;
+};
+
+std::string_view GiftWriter::Core(std::string_view text, const TextPlace& place,
+                                  bool trailingOnly) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (!trailingOnly && begin < end && IsEdgeBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsEdgeBlank(text[end - 1])) {
+        --end;
+    }
+    if (begin > 0 || end < text.size()) {
+        issues_.push_back({place, begin > 0 ? 0 : Chars(text.substr(0, end)), false,
+                           "пробелы и переводы строки по краям текста отброшены: GIFT их не "
+                           "хранит"});
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::string GiftWriter::Escaped(std::string_view text, const TextPlace& place) {
+    std::string out;
+    for (const char c : Core(text, place, false)) {
+        if (c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void GiftWriter::Header(const TestBank& bank) {
+    out_ +=
+        "// Тест программы «Зачёт». Строки «// zachet:» хранят его настройки: их читает\n"
+        "// zachet-convert, а другие программы пропускают, как все комментарии.\n";
+    const std::string_view name = Core(bank.TestName, {Kind::TestName}, false);
+    out_ += "// zachet: name = " + EscapeSettingValue(name) + "\n";
+    out_ += "// zachet: minutes = " + std::to_string(bank.TimeLimitMinutes) + "\n";
+    out_ += std::string("// zachet: strict = ") + (bank.StrictMode ? "yes" : "no") + "\n";
+    out_ += "// zachet: grades = " + GradesText(bank.GradeThresholds) + "\n";
+}
+
+void GiftWriter::Category(const Категория& cat, int c) {
+    const TextPlace place{Kind::CategoryName, c};
+    std::string name;
+    std::size_t index = 0;
+    bool joined = false;
+    // The path prefix keeps the name from being read as a path of its own.
+    for (const char ch : Core(cat.Name, place, true)) {
+        if (ch == '\n' || ch == '\r') {
+            if (!joined) {
+                issues_.push_back(
+                    {place, index, false, "перевод строки в названии категории заменён пробелом"});
+                joined = true;
+            }
+            name += ' ';
+        } else {
+            name += ch;
+            if (ch == '/') {
+                name += '/';  // a slash that is part of the name, not of a path
+            }
+        }
+        index += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    out_ += "\n$CATEGORY: $course$/top/" + name + "\n";
+    out_ += "// zachet: ask = " + std::to_string(cat.AskCount) + "\n";
+    if (!cat.InUse) {
+        out_ += "// zachet: in-use = no\n";
+    }
+}
+
+void GiftWriter::Question(const Вопрос& q, int c, int qi) {
+    const TextPlace place{Kind::Question, c, qi};
+    std::size_t correct = 0;
+    bool percentStart = false;
+    bool needsPlain = StartsWithMarker(q.Text) || q.Text.starts_with("//") ||
+                      q.Text.find_first_of("<&") != std::string::npos;
+    for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+        if (k < q.Correct.size() && q.Correct[k]) {
+            ++correct;
+        }
+        percentStart = percentStart || q.Answers[k].starts_with('%');
+        // Answers take the question's format: a platform would read "<" in them as HTML.
+        needsPlain = needsPlain || q.Answers[k].find_first_of("<&") != std::string::npos;
+    }
+    const std::size_t wrong = q.Answers.size() - correct;
+    // =/~ say only "the one right answer"; everything else, and an answer that begins
+    // with "%" like a weight, needs the weights.
+    const bool weighted = percentStart || !(correct == 0 || (correct == 1 && wrong > 0));
+
+    out_ += '\n';
+    if (needsPlain) {
+        out_ += "[plain]";
+    }
+    out_ += Escaped(q.Text, place);
+    if (q.Answers.empty()) {
+        issues_.push_back({place, 0, false,
+                           "вопрос без ответов записан как эссе «{}»: обратно он не прочитается"});
+        out_ += " {}\n";
+        return;
+    }
+    out_ += q.Text.empty() && !needsPlain ? "{\n" : " {\n";
+    for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+        const bool right = k < q.Correct.size() && q.Correct[k];
+        out_ += '\t';
+        if (weighted) {
+            out_ += '~';
+            out_ += right ? Weight(100.0 / static_cast<double>(correct))
+                          : Weight(-100.0 / static_cast<double>(wrong));
+        } else {
+            out_ += right ? '=' : '~';
+        }
+        const std::string& a = q.Answers[k];
+        if (StartsWithMarker(a)) {
+            out_ += "[plain]";
+        }
+        out_ += Escaped(a, {Kind::Answer, c, qi, static_cast<int>(k)});
+        out_ += '\n';
+    }
+    out_ += "}\n";
+}
+
+}  // namespace
+
+WrittenFile WriteGift(const TestBank& bank) {
+    WrittenFile result;
+    GiftWriter w(result.issues);
+    w.Header(bank);
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        w.Category(cat, static_cast<int>(c));
+        for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
+            w.Question(cat.Questions[q], static_cast<int>(c), static_cast<int>(q));
+        }
+    }
+    result.bytes = w.Take();
+    return result;
+}
+
+}  // namespace zachet

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bank/test_bank.h"
+#include "bank/text_place.h"
+
+namespace zachet {
+
+// A GIFT file of the bank, in UTF-8: categories as $CATEGORY lines, single-answer questions
+// with =/~, the others with weights, and the test's settings in "// zachet:" comments
+// that ReadGift takes back.
+WrittenFile WriteGift(const TestBank& bank);
+
+}  // namespace zachet

@@ -1,0 +1,163 @@
+#include "convert/source_text.h"
+
+#include "bank/text_decode.h"
+#include "bank/text_encode.h"
+
+namespace zachet {
+
+std::vector<PosText> DecodeLines(std::string_view bytes) {
+    EncodingSniffer sniffer;
+    sniffer.Feed(bytes);
+    std::string utf8;
+    std::string_view text = bytes.substr(sniffer.BomLength());
+    if (sniffer.Result() == TextEncoding::Cp1251) {
+        AppendCp1251AsUtf8(utf8, text);
+        text = utf8;
+    }
+    std::vector<PosText> lines(1);
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodePoint(text, i);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i < text.size() && text[i] == '\n') {
+                ++i;
+            }
+            lines.emplace_back();
+            ++line;
+            column = 1;
+            continue;
+        }
+        lines.back().push_back({c, {line, column}});
+        ++column;
+    }
+    return lines;
+}
+
+TextOrigin TextOrigin::Whole(SourcePos pos, bool exact) {
+    TextOrigin o;
+    o.runs_.push_back({0, pos});
+    o.exact_ = exact;
+    return o;
+}
+
+void TextOrigin::Add(SourcePos pos) {
+    const bool continues =
+        !runs_.empty() && runs_.back().pos.line == pos.line &&
+        runs_.back().pos.column + static_cast<int>(size_ - runs_.back().start) == pos.column;
+    if (!continues) {
+        runs_.push_back({size_, pos});
+    }
+    ++size_;
+}
+
+SourcePos TextOrigin::At(std::size_t charIndex) const {
+    if (runs_.empty()) {
+        return {};
+    }
+    if (!exact_) {
+        return runs_.front().pos;
+    }
+    std::size_t k = runs_.size() - 1;
+    while (k > 0 && runs_[k].start > charIndex) {
+        --k;
+    }
+    const Run& r = runs_[k];
+    // A run goes on only within its line; past the text's end the last character stands.
+    const std::size_t end = k + 1 < runs_.size() ? runs_[k + 1].start : size_;
+    const std::size_t offset = std::min(charIndex, end > 0 ? end - 1 : 0) - r.start;
+    return {r.pos.line, r.pos.column + static_cast<int>(offset)};
+}
+
+const TextOrigin* BankOrigins::Find(const TextPlace& place) const {
+    using Kind = TextPlace::Kind;
+    if (place.kind == Kind::TestName) {
+        return &testName;
+    }
+    if (place.category < 0 || static_cast<std::size_t>(place.category) >= categories.size()) {
+        return nullptr;
+    }
+    const Category& c = categories[static_cast<std::size_t>(place.category)];
+    if (place.kind == Kind::CategoryName) {
+        return &c.name;
+    }
+    if (place.question < 0 || static_cast<std::size_t>(place.question) >= c.questions.size()) {
+        return nullptr;
+    }
+    const Question& q = c.questions[static_cast<std::size_t>(place.question)];
+    if (place.kind == Kind::Question) {
+        return &q.text;
+    }
+    if (place.answer < 0 || static_cast<std::size_t>(place.answer) >= q.answers.size()) {
+        return nullptr;
+    }
+    return &q.answers[static_cast<std::size_t>(place.answer)];
+}
+
+PlacedText Place(const PosText& chars) {
+    PlacedText out;
+    for (const PosChar& ch : chars) {
+        AppendUtf8(out.text, ch.c);
+        out.origin.Add(ch.pos);
+    }
+    return out;
+}
+
+PosText FromUtf8(std::string_view utf8, SourcePos pos) {
+    PosText out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        out.push_back({NextCodePoint(utf8, i), pos});
+        ++pos.column;
+    }
+    return out;
+}
+
+std::string ToUtf8(const PosText& chars) {
+    std::string out;
+    for (const PosChar& ch : chars) {
+        AppendUtf8(out, ch.c);
+    }
+    return out;
+}
+
+bool IsBlankChar(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+PosText Trimmed(const PosText& chars) {
+    std::size_t begin = 0;
+    std::size_t end = chars.size();
+    while (begin < end && !chars[begin].escaped && IsBlankChar(chars[begin].c)) {
+        ++begin;
+    }
+    while (end > begin && !chars[end - 1].escaped && IsBlankChar(chars[end - 1].c)) {
+        --end;
+    }
+    return PosText(chars.begin() + static_cast<std::ptrdiff_t>(begin),
+                   chars.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+bool StartsWith(const PosText& chars, std::size_t at, std::string_view ascii, bool ignoreCase) {
+    if (at + ascii.size() > chars.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < ascii.size(); ++k) {
+        const PosChar& ch = chars[at + k];
+        char32_t c = ch.c;
+        char32_t want = static_cast<unsigned char>(ascii[k]);
+        if (ignoreCase) {
+            if (c >= 'A' && c <= 'Z') {
+                c += 'a' - 'A';
+            }
+            if (want >= 'A' && want <= 'Z') {
+                want += 'a' - 'A';
+            }
+        }
+        if (ch.escaped || c != want) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace zachet

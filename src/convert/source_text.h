@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/field_reader.h"
+#include "bank/text_place.h"
+
+namespace zachet {
+
+// What a reader or writer tells the teacher, at a place in the file being converted.
+struct ConvertNote {
+    SourcePos pos;  // line 0: no place in the file
+    bool error = false;
+    std::string message;
+};
+
+// One character of a source file with its place. escaped: it was written after a
+// backslash, so it has no special meaning and is never trimmed away.
+struct PosChar {
+    char32_t c = 0;
+    SourcePos pos;
+    bool escaped = false;
+};
+using PosText = std::vector<PosChar>;
+
+// A file's characters, line by line, each line without its end. The encoding is
+// decided as the loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
+std::vector<PosText> DecodeLines(std::string_view bytes);
+
+// Where each character of a converted text came from, kept as runs of neighbouring columns.
+class TextOrigin {
+  public:
+    TextOrigin() = default;
+    // Every character at one place: for texts whose characters cannot be told apart.
+    static TextOrigin Whole(SourcePos pos, bool exact);
+
+    // Appends the place of the next character.
+    void Add(SourcePos pos);
+    SourcePos At(std::size_t charIndex) const;
+    // False when At gives the place of the field, not of the character.
+    bool Exact() const { return exact_; }
+
+  private:
+    struct Run {
+        std::size_t start;
+        SourcePos pos;
+    };
+    std::vector<Run> runs_;
+    std::size_t size_ = 0;
+    bool exact_ = true;
+};
+
+// The places of a bank's texts, in the bank's shape.
+struct BankOrigins {
+    struct Question {
+        TextOrigin text;
+        std::vector<TextOrigin> answers;
+    };
+    struct Category {
+        TextOrigin name;
+        std::vector<Question> questions;
+    };
+    TextOrigin testName;
+    std::vector<Category> categories;
+
+    const TextOrigin* Find(const TextPlace& place) const;
+};
+
+// A finished text: its UTF-8 and where each character came from.
+struct PlacedText {
+    std::string text;
+    TextOrigin origin;
+};
+PlacedText Place(const PosText& chars);
+
+PosText FromUtf8(std::string_view utf8, SourcePos pos);
+std::string ToUtf8(const PosText& chars);
+
+bool IsBlankChar(char32_t c);
+// Drops unescaped blanks and line ends at both edges.
+PosText Trimmed(const PosText& chars);
+// Whether the characters from `at` on spell ascii, none of them escaped.
+bool StartsWith(const PosText& chars, std::size_t at, std::string_view ascii, bool ignoreCase);
+
+}  // namespace zachet
