@@ -82,7 +82,9 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
         o.grades.value_or(s.grades.value.value_or(DefaultGradeThresholds(asked16)));
     std::copy(grades.begin(), grades.end(), bank.GradeThresholds.begin());
     bank.GradeThresholds[5] = 0;
-    r.map.thresholds.fill(!o.grades && s.grades.value ? s.grades.pos : SourcePos{});
+    if (o.grades || !s.grades.value) {
+        r.map.thresholds.fill({});  // the reader placed the file's own only
+    }
     return asked16;
 }
 

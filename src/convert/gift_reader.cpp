@@ -596,6 +596,9 @@ void GiftReader::Finalize() {
         result_.settings.categories.push_back(draft.settings);
     }
     bank.CategoryCount = static_cast<Int16>(bank.Categories.size());
+    if (result_.settings.grades.value) {
+        result_.map.thresholds.fill(result_.settings.grades.pos);
+    }
     if (questions == 0 && !sawSettings_) {
         Error({}, "в файле нет ни одного вопроса с выбором ответа");
     }

@@ -1,0 +1,409 @@
+#include <QTest>
+
+#include "bank/tst_writer.h"
+#include "convert/converter.h"
+#include "convert/gift_writer.h"
+#include "convert_util.h"
+#include "test_util.h"
+
+using namespace zachet;
+using zachet::testing::DescribeBank;
+using zachet::testing::LoadTstBytes;
+using zachet::testing::NotesText;
+
+namespace {
+
+Conversion FromGift(const QByteArray& gift, const HeaderOptions& options = {}) {
+    return Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл", options);
+}
+
+QByteArray Utf8(const char* text) {
+    return QByteArray(text);
+}
+
+// One category of questions built from "+right" and "-wrong" answers.
+Вопрос MakeQuestion(const std::string& text, const QStringList& answers) {
+    Вопрос q;
+    q.Text = text;
+    for (const QString& a : answers) {
+        q.Answers.push_back(a.mid(1).toStdString());
+        q.Correct.push_back(a.startsWith('+'));
+    }
+    q.AnswerCount = static_cast<Int16>(q.Answers.size());
+    return q;
+}
+
+TestBank MakeBank(const std::string& name, std::vector<Вопрос> questions) {
+    Категория c;
+    c.Name = name;
+    c.InUse = true;
+    c.QuestionCount = static_cast<Int16>(questions.size());
+    c.AskCount = c.QuestionCount;
+    c.Questions = std::move(questions);
+    TestBank bank;
+    bank.TestName = name;
+    bank.CategoryCount = 1;
+    bank.Categories = {c};
+    return bank;
+}
+
+// .tst → GIFT → .tst, all in memory, as the command does it.
+struct Trip {
+    Conversion gift;
+    Conversion back;
+};
+Trip ThroughGift(const std::string& tstBytes) {
+    Trip t;
+    t.gift = Convert(tstBytes, FileFormat::Tst, FileFormat::Gift, "x", {});
+    t.back = Convert(t.gift.bytes, FileFormat::Gift, FileFormat::Tst, "x", {}, TextEncoding::Utf8);
+    return t;
+}
+
+}  // namespace
+
+class TestGift : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void readsMultipleChoiceQuestions_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("bank");
+        QTest::newRow("one right answer") << Utf8("Сколько будет 2 + 2? {~3 =4 ~5}")
+                                          << "# файл\n? Сколько будет 2 + 2?\n- 3\n+ 4\n- 5";
+        QTest::newRow("name dropped, answers on lines of their own")
+            << Utf8("::В1:: Столица Франции?\n{\n    ~Лион\n    =Париж\n\t~Марсель\n}\n")
+            << "# файл\n? Столица Франции?\n- Лион\n+ Париж\n- Марсель";
+        QTest::newRow("weights: right are the positive ones")
+            << Utf8("Какие числа чётные? {~%50%2 ~%50%4 ~%-100%3 ~%-100%5 ~%0%7}")
+            << "# файл\n? Какие числа чётные?\n+ 2\n+ 4\n- 3\n- 5\n- 7";
+        QTest::newRow("weights with a decimal point or comma")
+            << Utf8("Q {~%33.33333%a ~%33,3%b ~%33.33333%c ~%-100%d}")
+            << "# файл\n? Q\n+ a\n+ b\n+ c\n- d";
+        QTest::newRow("percent that is no weight")
+            << Utf8("Скидка? {=%50 ~%x%}") << "# файл\n? Скидка?\n+ %50\n- %x%";
+        QTest::newRow("escapes")
+            << Utf8(
+                   "Что значат \\~, \\=, \\#, \\{, \\}, \\: и \\\\?\\nВторая строка "
+                   "{=\\~ тильда ~\\=\\# ~a\\:b ~C:\\temp}")
+            << "# файл\n? Что значат ~, =, #, {, }, : и \\?⏎Вторая строка\n+ ~ тильда\n- =#\n"
+               "- a:b\n- C:\\temp";
+        QTest::newRow("categories")
+            << Utf8(
+                   "До категорий {=a ~b}\n\n$CATEGORY: $course$/top/Алгебра\n\nПервый {=a ~b}\n\n"
+                   "$CATEGORY: Геометрия/Треугольники\nВторой {=a ~b}\n\n"
+                   "$CATEGORY: Дроби 1//2\nТретий {=a ~b}")
+            << "# файл\n? До категорий\n+ a\n- b\n# Алгебра\n? Первый\n+ a\n- b\n"
+               "# Геометрия/Треугольники\n? Второй\n+ a\n- b\n# Дроби 1/2\n? Третий\n+ a\n- b";
+        QTest::newRow("categories without questions left out")
+            << Utf8("$CATEGORY: $course$/top\n\n$CATEGORY: Пустая\n\n$CATEGORY: Б\nQ {=a ~b}")
+            << "# Б\n? Q\n+ a\n- b";
+        QTest::newRow("a question over several lines keeps them")
+            << Utf8("Прочитайте код:\n    x = 1\n    x = x + 1  \nЧему равно x? {\n  ~1\n  =2\n}")
+            << "# файл\n? Прочитайте код:⏎x = 1⏎x = x + 1⏎Чему равно x?\n- 1\n+ 2";
+        QTest::newRow("an answer over two lines")
+            << Utf8("Q? {\n  =первая строка\n   вторая строка\n  ~нет\n}")
+            << "# файл\n? Q?\n+ первая строка⏎вторая строка\n- нет";
+        QTest::newRow("comments at line starts only")
+            << Utf8(
+                   "// перед вопросом\nЧто выведет print(7 // 2)? {\n  // внутри\n  =3\n"
+                   "  ~3.5\n} // после ответов")
+            << "# файл\n? Что выведет print(7 // 2)?\n+ 3\n- 3.5";
+        QTest::newRow("html: tags, line breaks and entities")
+            << Utf8(
+                   "::Q::[html]<p>Вода — H<sub>2</sub>O,<br>а соль &laquo;NaCl&raquo;\n"
+                   "&amp; &#8470;1&nbsp;</p><!-- x -->{~<p>да</p> =<b>нет</b>}")
+            << "# файл\n? Вода — H2O,⏎а соль «NaCl» & №1\n- да\n+ нет";
+        QTest::newRow("moodle format: a line end breaks the line")
+            << Utf8("[moodle]Строка  один\nстрока <i>два</i> {=a ~b}")
+            << "# файл\n? Строка один⏎строка два\n+ a\n- b";
+        QTest::newRow("plain keeps markup") << Utf8("[plain]Что делает <b>? {=жирный ~&amp;}")
+                                            << "# файл\n? Что делает <b>?\n+ жирный\n- &amp;";
+        QTest::newRow("text without a marker is plain")
+            << Utf8("Тег <br> и &amp; {=a ~<p>}") << "# файл\n? Тег <br> и &amp;\n+ a\n- <p>";
+        QTest::newRow("answers take the question's format or their own")
+            << Utf8("[html]<p>Q</p>{=[plain]<b> ~[html]<i>x</i> ~<u>y</u>}")
+            << "# файл\n? Q\n+ <b>\n- x\n- y";
+        QTest::newRow("markdown signs stay") << Utf8("[markdown]**Жирный** вопрос {=a ~b}")
+                                             << "# файл\n? **Жирный** вопрос\n+ a\n- b";
+        QTest::newRow("feedback dropped")
+            << Utf8("Q {=a#верно ~b # неверно ####общий отзыв}") << "# файл\n? Q\n+ a\n- b";
+        QTest::newRow("empty answer kept") << Utf8("Q {=a ~}") << "# файл\n? Q\n+ a\n- ";
+        QTest::newRow("skipped kinds leave nothing behind")
+            << Utf8(
+                   "Верно? {T}\n\nКто? {=Пушкин}\n\nСколько? {#3:1}\n\nПары {=a -> 1 =b -> 2}\n\n"
+                   "Эссе {}\n\nМосква — {=столица ~деревня} России.\n\nОписание.\n\n"
+                   "Остался {=да ~нет}")
+            << "# файл\n? Остался\n+ да\n- нет";
+        QTest::newRow("cp1251 file")
+            << QByteArray::fromStdString(zachet::testing::ToCp1251("Ёлка? {=да ~нет}"))
+            << "# файл\n? Ёлка?\n+ да\n- нет";
+        QTest::newRow("byte-order mark and CR LF")
+            << Utf8("\xEF\xBB\xBFQ\r\n{=a\r\n~b}\r\n\r\nR {=c ~d}")
+            << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d";
+    }
+    void readsMultipleChoiceQuestions() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, bank);
+        const Conversion c = FromGift(gift);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(DescribeBank(c.bank, false), bank);
+        // What the converter wrote is what it read.
+        QCOMPARE(DescribeBank(LoadTstBytes(c.bytes)), DescribeBank(c.bank));
+    }
+
+    void notesAtTheirPlace_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("note");
+        const QByteArray ok = "\n\nХороший {=да ~нет}";
+        QTest::newRow("true or false")
+            << "Q {=a ~b}\n\n  ::В2:: Верно? {FALSE#нет}" + ok
+            << "3:3: warning: пропущен вопрос «верно или неверно»: программа задаёт только "
+               "вопросы с выбором ответа";
+        QTest::newRow("short answer") << "Кто? {=Пушкин =А. С. Пушкин}" + ok
+                                      << "1:1: warning: пропущен вопрос с кратким ответом";
+        QTest::newRow("numerical")
+            << "Сколько? {#3:1}" + ok << "1:1: warning: пропущен числовой вопрос";
+        QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2}" + ok
+                                  << "1:1: warning: пропущен вопрос на соответствие";
+        QTest::newRow("essay") << "Эссе {}" + ok << "1:1: warning: пропущен вопрос-эссе";
+        QTest::newRow("missing word") << "Москва — {=столица ~деревня} России." + ok
+                                      << "1:1: warning: пропущен вопрос с пропущенным словом";
+        QTest::newRow("description")
+            << "Текст без ответов." + ok << "1:1: warning: пропущен текст без ответов (описание)";
+        QTest::newRow("feedback, once with the count")
+            << Utf8("Q {=a ~b}\n\nR {=a #да ~b}\n\nS {=a ~b#нет}")
+            << "3:7: warning: отзывы после «#» отброшены: программа их не показывает "
+               "(вопросов с отзывами: 2)";
+        QTest::newRow("several equals signs")
+            << Utf8("Q {=a =b ~c}")
+            << "1:3: warning: у вопроса 2 ответа с «=»: в программе нужно будет отметить их "
+               "все, а не один";
+        QTest::newRow("weights not adding up")
+            << Utf8("Q {~%50%a ~%30%b ~c}")
+            << "1:3: warning: веса верных ответов дают в сумме 80 %, а не 100 %";
+        QTest::newRow("markup with a meaning")
+            << Utf8("::Q::\n[html]H<sub>2</sub>O?<img src=\"a.png\">{=a ~b}")
+            << "2:1: warning: изображение удалено, остался только текст (удалено: <sub>, <img>)";
+        QTest::newRow("html, once per file")
+            << Utf8("::a::[html]<p>Q</p>{=a ~b}\n\n[html]R{=a ~b}")
+            << "1:6: warning: тексты в формате HTML записаны простым текстом";
+        QTest::newRow("markdown") << Utf8("[markdown]Q {=a ~b}")
+                                  << "1:1: warning: разметка Markdown не поддерживается";
+        QTest::newRow("more than six answers")
+            << Utf8("Q {~1 ~2 ~3 ~4 ~5 ~6 =7}")
+            << "1:3: warning: у вопроса 7 ответов, показываются только первые 6; правильный "
+               "ответ 7 не будет показан";
+        QTest::newRow("no right answer")
+            << Utf8("Q {~a ~b}") << "1:1: warning: ни один ответ не отмечен правильным";
+        QTest::newRow("category left empty")
+            << "$CATEGORY: А\nВерно? {T}\n\n$CATEGORY: Б" + ok
+            << "1:1: warning: в категории не осталось вопросов, она не записана";
+        QTest::newRow("unknown setting")
+            << "// zachet: colour = red" + ok
+            << "1:4: warning: неизвестная настройка «colour» пропущена";
+        QTest::newRow("setting that does not parse")
+            << "// zachet: minutes = много" + ok
+            << "1:4: warning: непонятное значение настройки «minutes»: «много»";
+    }
+    void notesAtTheirPlace() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, note);
+        const Conversion c = FromGift(gift);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QVERIFY2(NotesText(c.notes).contains(note), qPrintable(NotesText(c.notes)));
+    }
+
+    void errorsStopTheConversion_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("answers not closed")
+            << Utf8("Q {=a ~b\n  ~c") << "1:3: error: блок ответов не закрыт: нет «}»";
+        QTest::newRow("closing brace alone")
+            << Utf8("Q } a {=a ~b}")
+            << "1:3: error: «}» без «{»; если это часть текста, напишите «\\}»";
+        QTest::newRow("two questions without a blank line")
+            << Utf8("Q1 {=a ~b}\nQ2 {=c ~d}")
+            << "2:4: error: второй блок ответов в одном вопросе: нет пустой строки между "
+               "вопросами?";
+        QTest::newRow("brace inside the answers")
+            << Utf8("Q {=a { ~b}")
+            << "1:7: error: «{» внутри блока ответов; если это часть текста, напишите «\\{»";
+        QTest::newRow("name not closed")
+            << Utf8("::Q1 Текст {=a ~b}") << "1:1: error: название вопроса не закрыто";
+        QTest::newRow("answer without a sign")
+            << Utf8("Q {да ~нет}")
+            << "1:4: error: ответ должен начинаться с «=» (верный) или «~» (неверный)";
+        QTest::newRow("nothing the program can ask")
+            << Utf8("Верно? {T}") << "0:0: error: в файле нет ни одного вопроса с выбором ответа";
+        QTest::newRow("empty file") << QByteArray() << "0:0: error: в файле нет ни одного вопроса";
+        QByteArray many;
+        for (int i = 0; i <= 32767; ++i) {
+            many += "Q {=a ~b}\n\n";
+        }
+        QTest::newRow("more questions than the window counts")
+            << many << "65535:1: error: в категории больше 32767 вопросов";
+    }
+    void errorsStopTheConversion() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, error);
+        const Conversion c = FromGift(gift);
+        QVERIFY(c.Failed());
+        QVERIFY(c.bytes.empty());
+        QVERIFY2(NotesText(c.notes).contains(error), qPrintable(NotesText(c.notes)));
+    }
+
+    void everySuiteFileComesBackFromGift_data() {
+        QTest::addColumn<QString>("path");
+        for (const std::string& path : zachet::testing::SuiteTstFiles()) {
+            TestBank bank;
+            try {
+                LoadTestFile(bank, path);
+            } catch (const LoadError&) {
+                continue;
+            }
+            QTest::newRow(qPrintable(QString::fromStdString(path).section('/', -2)))
+                << QString::fromStdString(path);
+        }
+    }
+    void everySuiteFileComesBackFromGift() {
+        QFETCH(QString, path);
+        TestBank original;
+        LoadTestFile(original, path.toStdString());
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        const Trip t = ThroughGift(bytes);
+        QVERIFY2(!t.gift.Failed() && !t.back.Failed(), qPrintable(NotesText(t.back.notes)));
+        QCOMPARE(DescribeBank(LoadTstBytes(t.back.bytes)), DescribeBank(original));
+    }
+
+    void textsThatLookLikeGiftComeBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comment start") << "// не комментарий";
+        QTest::newRow("format marker") << "[HTML]<b>не разметка</b>";
+        QTest::newRow("weight") << "%50% не вес";
+        QTest::newRow("name marks") << "::не название::";
+        QTest::newRow("special characters") << "~ = # { } : \\ \\n -> $CATEGORY: x";
+        QTest::newRow("line ends") << "раз\nдва\n\nтри";
+        QTest::newRow("markup and entities") << "<p>R&D</p> &amp; &lt;";
+        QTest::newRow("slashes") << "a/b//c";
+        QTest::newRow("quotes") << "текст \"в кавычках\" и 'апострофы'";
+        QTest::newRow("empty") << "";
+    }
+    void textsThatLookLikeGiftComeBack() {
+        QFETCH(QString, text);
+        const std::string t = text.toStdString();
+        // One answer of each kind of question the writer tells apart.
+        TestBank bank = MakeBank(
+            t, {MakeQuestion(t, {"+" + text, "-x"}), MakeQuestion(t, {"+" + text, "+x", "-y"}),
+                MakeQuestion(t, {"-" + text, "-x"}), MakeQuestion(t, {"+" + text})});
+        bank.GradeThresholds = {0, 0, 2, 3, 4, 0};
+        bank.Categories[0].Name = text.replace('\n', ' ').toStdString();  // a line of its own
+        const Trip trip = ThroughGift(WriteTst(bank, TextEncoding::Utf8).bytes);
+        QVERIFY2(!trip.back.Failed(), qPrintable(NotesText(trip.back.notes)));
+        QVERIFY2(WriteGift(bank).issues.empty(), trip.gift.bytes.c_str());
+        QCOMPARE(DescribeBank(trip.back.bank), DescribeBank(bank));
+    }
+
+    void writtenGiftMarksAndWeights() {
+        TestBank bank = MakeBank(
+            "Т", {MakeQuestion("Один?", {"-a", "+b", "-c"}),
+                  MakeQuestion("Три из пяти?", {"+a", "-b", "+c", "+d", "-e"}),
+                  MakeQuestion("Все?", {"+a", "+b"}), MakeQuestion("Никакой?", {"-a", "-b"})});
+        const std::string gift = WriteGift(bank).bytes;
+        QVERIFY2(QString::fromStdString(gift).contains(
+                     "Один? {\n\t~a\n\t=b\n\t~c\n}\n\nТри из пяти? {\n\t~%33.33333%a\n\t~%-50%b\n"
+                     "\t~%33.33333%c\n\t~%33.33333%d\n\t~%-50%e\n}\n\nВсе? {\n\t~%50%a\n\t~%50%b\n}"
+                     "\n\nНикакой? {\n\t~a\n\t~b\n}\n"),
+                 gift.c_str());
+        QVERIFY(gift.find("$CATEGORY: $course$/top/Т\n// zachet: ask = 4\n") != std::string::npos);
+    }
+
+    void writerSaysWhatGiftCannotHold() {
+        TestBank bank = MakeBank(
+            "  Т ", {MakeQuestion("Без ответов", {}), MakeQuestion(" край ", {"+a ", "-b"})});
+        bank.Categories[0].Name = "две\nстроки ";
+        QStringList issues;
+        for (const TextIssue& i : WriteGift(bank).issues) {
+            issues << QString("%1/%2/%3 %4: %5")
+                          .arg(i.place.category)
+                          .arg(i.place.question)
+                          .arg(i.place.answer)
+                          .arg(i.charIndex)
+                          .arg(QString::fromStdString(i.message).section(':', 0, 0));
+        }
+        QCOMPARE(issues.join('\n'),
+                 QString("-1/-1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
+                         "0/-1/-1 10: пробелы и переводы строки по краям текста отброшены\n"
+                         "0/-1/-1 3: перевод строки в названии категории заменён пробелом\n"
+                         "0/0/-1 0: вопрос без ответов записан как эссе «{}»\n"
+                         "0/1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
+                         "0/1/0 1: пробелы и переводы строки по краям текста отброшены"));
+    }
+
+    void headerFromOptionsThenFileThenDefaults() {
+        const QByteArray gift =
+            "// zachet: name = Из файла \\\\ с\\nпереводом\n// zachet: minutes = 30\n"
+            "// zachet: strict = yes\n// zachet: grades = 1,2,3,4,5\n\n"
+            "$CATEGORY: А\n// zachet: ask = 1\n\nQ1 {=a ~b}\n\nQ2 {=a ~b}\n\n"
+            "$CATEGORY: Б\n// zachet: in-use = no\nQ3 {=a ~b}";
+        QCOMPARE(
+            DescribeBank(FromGift(gift).bank).section("\n# Б", 0, 0),
+            QString("name Из файла \\ с⏎переводом\nminutes 30 strict 1 grades 1,2,3,4,5,0\n"
+                    "categories 2\n# А [in use 1, ask 1 of 2]\n? Q1\n+ a\n- b\n? Q2\n+ a\n- b"));
+        QVERIFY(DescribeBank(FromGift(gift).bank).contains("# Б [in use 0, ask 1 of 1]"));
+
+        HeaderOptions options;
+        options.name = "Из параметров";
+        options.minutes = 5;
+        options.ask = 2;
+        options.grades = std::array<Int16, 5>{0, 1, 1, 2, 2};
+        const QString overridden = DescribeBank(FromGift(gift, options).bank);
+        QVERIFY2(overridden.startsWith("name Из параметров\nminutes 5 strict 1 grades 0,1,1,2,2,0\n"
+                                       "categories 2\n# А [in use 1, ask 2 of 2]"),
+                 qPrintable(overridden));
+        QVERIFY(overridden.contains("# Б [in use 0, ask 1 of 1]"));
+
+        // Nothing given: the file's name, no limit, every question, the usual scale over
+        // the categories in use.
+        const QByteArray bare =
+            "Q1 {=a ~b}\n\nQ2 {=a ~b}\n\n$CATEGORY: Б\n// zachet: in-use = no\n"
+            "Q3 {=a ~b}\n\nQ4 {=a ~b}";
+        QVERIFY2(DescribeBank(FromGift(bare).bank)
+                     .startsWith("name файл\nminutes 0 strict 0 grades 0,0,1,2,2,0\ncategories 2\n"
+                                 "# файл [in use 1, ask 2 of 2]"),
+                 qPrintable(DescribeBank(FromGift(bare).bank)));
+    }
+
+    void askAboveTheQuestionsIsLowered() {
+        HeaderOptions options;
+        options.ask = 5;
+        const Conversion c = FromGift("Q1 {=a ~b}\n\nQ2 {=a ~b}", options);
+        QCOMPARE(c.bank.Categories.at(0).AskCount, Int16{2});
+        QVERIFY2(NotesText(c.notes).contains(
+                     "1:1: warning: задано вопросов больше, чем хранится: 5 из 2; будет задано 2"),
+                 qPrintable(NotesText(c.notes)));
+    }
+
+    void defaultGradeScale_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<QList<int>>("thresholds");
+        QTest::newRow("none") << 0 << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("one") << 1 << QList<int>{0, 0, 1, 1, 1};
+        QTest::newRow("three") << 3 << QList<int>{0, 0, 2, 3, 3};
+        QTest::newRow("seven") << 7 << QList<int>{0, 0, 4, 5, 6};
+        QTest::newRow("ten") << 10 << QList<int>{0, 0, 5, 7, 9};
+        QTest::newRow("twenty, exact shares") << 20 << QList<int>{0, 0, 10, 14, 17};
+        QTest::newRow("thirty") << 30 << QList<int>{0, 0, 15, 21, 26};
+        QTest::newRow("most the window counts") << 32767 << QList<int>{0, 0, 16384, 22937, 27852};
+    }
+    void defaultGradeScale() {
+        QFETCH(int, asked);
+        QFETCH(QList<int>, thresholds);
+        const std::array<Int16, 5> t = DefaultGradeThresholds(static_cast<Int16>(asked));
+        QCOMPARE((QList<int>{t[0], t[1], t[2], t[3], t[4]}), thresholds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGift)
+#include "test_gift.moc"

@@ -1,0 +1,176 @@
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "bank/text_encode.h"
+#include "bank/tst_writer.h"
+#include "convert_util.h"
+#include "test_util.h"
+
+using namespace zachet;
+using zachet::testing::DescribeBank;
+using zachet::testing::LoadTstBytes;
+
+Q_DECLARE_METATYPE(zachet::TextEncoding)
+
+namespace {
+
+// One category of one question with one answer, the same text in all four places.
+TestBank BankWithText(const std::string& text) {
+    Вопрос q;
+    q.Text = text;
+    q.Answers = {text};
+    q.Correct = {true};
+    q.AnswerCount = 1;
+    Категория c;
+    c.Name = text;
+    c.InUse = true;
+    c.AskCount = 1;
+    c.QuestionCount = 1;
+    c.Questions = {q};
+    TestBank bank;
+    bank.TestName = text;
+    bank.GradeThresholds = {0, 0, 1, 1, 1, 0};
+    bank.CategoryCount = 1;
+    bank.Categories = {c};
+    return bank;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+class TestTstWriter : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void textsReadBack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<int>("changedAt");  // -1: unchanged
+        QTest::newRow("plain") << "Сколько будет 2 + 2?"
+                               << "Сколько будет 2 + 2?" << -1;
+        QTest::newRow("commas") << "Да, конечно, нет"
+                                << "Да, конечно, нет" << -1;
+        QTest::newRow("line ends and a blank line") << "одна\nдве\n\nчетыре"
+                                                    << "одна\nдве\n\nчетыре" << -1;
+        QTest::newRow("blanks at the edges") << "  a \t"
+                                             << "  a \t" << -1;
+        QTest::newRow("empty") << ""
+                               << "" << -1;
+        QTest::newRow("cp1251 punctuation") << "Ёжик «в» тумане №1 — ё, € ‰ …"
+                                            << "Ёжик «в» тумане №1 — ё, € ‰ …" << -1;
+        QTest::newRow("quote alone stays") << "Что такое \"ОЗУ\"?"
+                                           << "Что такое \"ОЗУ\"?" << -1;
+        QTest::newRow("quote and comma") << "Он сказал: \"да\", и ушёл"
+                                         << "Он сказал: «да», и ушёл" << 11;
+        QTest::newRow("quote and line end") << "Ответ \"а\"\nили б"
+                                            << "Ответ «а»\nили б" << 6;
+        QTest::newRow("leading quote") << "\"ОЗУ\" — память"
+                                       << "«ОЗУ» — память" << 0;
+        QTest::newRow("quote and a trailing blank") << "дюйм 5\" "
+                                                    << "дюйм 5» " << 6;
+    }
+    void textsReadBack() {
+        QFETCH(QString, text);
+        QFETCH(QString, readBack);
+        QFETCH(int, changedAt);
+        for (const TextEncoding encoding : {TextEncoding::Cp1251, TextEncoding::Utf8}) {
+            const WrittenFile file = WriteTst(BankWithText(text.toStdString()), encoding);
+            const TestBank bank = LoadTstBytes(file.bytes);
+            const std::string expected = readBack.toStdString();
+            QCOMPARE(bank.TestName, expected);
+            QCOMPARE(bank.Categories.at(0).Name, expected);
+            QCOMPARE(bank.Categories[0].Questions.at(0).Text, expected);
+            QCOMPARE(bank.Categories[0].Questions[0].Answers.at(0), expected);
+            QCOMPARE(bank.Categories[0].Questions[0].Correct.at(0), true);
+            if (changedAt < 0) {
+                QVERIFY(file.issues.empty());
+                continue;
+            }
+            QCOMPARE(file.issues.size(), std::size_t{4});  // one for each place
+            QCOMPARE(file.issues[3].place, (TextPlace{TextPlace::Kind::Answer, 0, 0, 0}));
+            for (const TextIssue& issue : file.issues) {
+                QCOMPARE(issue.charIndex, static_cast<std::size_t>(changedAt));
+                QVERIFY(!issue.error);
+            }
+        }
+    }
+
+    void bundledExampleIsWrittenByteForByte() {
+        const std::string path = zachet::testing::ExamplePath("example.tst");
+        TestBank bank;
+        LoadTestFile(bank, path);
+        const WrittenFile file = WriteTst(bank);
+        QVERIFY(file.issues.empty());
+        QCOMPARE(QByteArray::fromStdString(file.bytes), QByteArray::fromStdString(FileBytes(path)));
+    }
+
+    void everySuiteFileComesBackTheSame_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<TextEncoding>("encoding");
+        for (const std::string& path : zachet::testing::SuiteTstFiles()) {
+            TestBank bank;
+            try {
+                LoadTestFile(bank, path);
+            } catch (const LoadError&) {
+                continue;  // a file made to be refused holds no bank to keep
+            }
+            const QString name = QString::fromStdString(path).section('/', -2);
+            QTest::newRow(qPrintable(name + " cp1251"))
+                << QString::fromStdString(path) << TextEncoding::Cp1251;
+            QTest::newRow(qPrintable(name + " UTF-8"))
+                << QString::fromStdString(path) << TextEncoding::Utf8;
+        }
+    }
+    void everySuiteFileComesBackTheSame() {
+        QFETCH(QString, path);
+        QFETCH(TextEncoding, encoding);
+        TestBank bank;
+        LoadTestFile(bank, path.toStdString());
+        const WrittenFile file = WriteTst(bank, encoding);
+        QCOMPARE(DescribeBank(LoadTstBytes(file.bytes)), DescribeBank(bank));
+    }
+
+    void charactersCp1251LacksAreErrors() {
+        const TestBank bank = BankWithText("x ≤ y и 😀");
+        const WrittenFile cp1251 = WriteTst(bank);
+        QCOMPARE(cp1251.issues.size(), std::size_t{8});
+        const TextIssue& first = cp1251.issues[0];
+        QVERIFY(first.error);
+        QCOMPARE(first.place, TextPlace{TextPlace::Kind::TestName});
+        QCOMPARE(first.charIndex, std::size_t{2});
+        QCOMPARE(QString::fromStdString(first.message),
+                 QString("символа «≤» (U+2264) нет в кодировке cp1251"));
+        QCOMPARE(cp1251.issues[1].charIndex, std::size_t{8});
+        QVERIFY(QString::fromStdString(cp1251.issues[1].message).contains("U+1F600"));
+
+        const WrittenFile utf8 = WriteTst(bank, TextEncoding::Utf8);
+        QVERIFY(utf8.issues.empty());
+        QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀\"\r\n"));
+        QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
+    }
+
+    void cp1251EncoderInvertsTheDecoder() {
+        for (int b = 1; b < 256; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            std::string utf8;
+            AppendCp1251AsUtf8(utf8, byte);
+            std::string back;
+            const std::vector<std::size_t> missing = AppendUtf8AsCp1251(back, utf8);
+            if (b == 0x98) {  // undefined in cp1251, read as U+FFFD
+                QCOMPARE(missing, std::vector<std::size_t>{0});
+                QCOMPARE(back, std::string("?"));
+            } else {
+                QVERIFY2(missing.empty(), qPrintable(QString::number(b, 16)));
+                QCOMPARE(back, byte);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTstWriter)
+#include "test_tst_writer.moc"
