@@ -91,7 +91,8 @@ PosText PlainText(const PosText& chars) {
     const auto flush = [&] {
         const PosText t = Trimmed(line);
         if (!out.empty() && !t.empty()) {
-            out.push_back({U'\n', t.front().pos});
+            // The line end stands just after the line it ends.
+            out.push_back({U'\n', {out.back().pos.line, out.back().pos.column + 1}});
         }
         out.insert(out.end(), t.begin(), t.end());
         line.clear();

@@ -1,0 +1,116 @@
+#include <QTest>
+
+#include "convert/aiken.h"
+#include "convert/converter.h"
+#include "convert_util.h"
+
+using namespace zachet;
+using zachet::testing::DescribeBank;
+using zachet::testing::NotesText;
+
+namespace {
+
+Conversion FromAiken(const QByteArray& aiken, FileFormat to = FileFormat::Tst) {
+    return Convert(aiken.toStdString(), FileFormat::Aiken, to, "файл", {});
+}
+
+}  // namespace
+
+class TestAiken : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void readsQuestions_data() {
+        QTest::addColumn<QByteArray>("aiken");
+        QTest::addColumn<QString>("bank");
+        QTest::newRow("letters with a period and a bracket")
+            << QByteArray(
+                   "Сколько будет 2 + 2?\nA. 3\nB. 4\nC. 5\nANSWER: B\n\n"
+                   "Столица Франции?\nA) Лион\nB) Париж\nANSWER: B\n")
+            << "# файл\n? Сколько будет 2 + 2?\n- 3\n+ 4\n- 5\n? Столица Франции?\n- Лион\n"
+               "+ Париж";
+        QTest::newRow("no blank line between questions, CR LF")
+            << QByteArray("Q1\r\nA. a\r\nB. b\r\nANSWER: A\r\nQ2\r\nA. c\r\nB. d\r\nANSWER: B")
+            << "# файл\n? Q1\n+ a\n- b\n? Q2\n- c\n+ d";
+        QTest::newRow("Cyrillic letters that look Latin")
+            << QByteArray("Q\nА. a\nВ. b\nС. c\nANSWER: С") << "# файл\n? Q\n- a\n- b\n+ c";
+        QTest::newRow("small answer letter, blanks around")
+            << QByteArray("  Q  \n  A.   a  \nB. b\n  answer:  b  ") << "# файл\n? Q\n- a\n+ b";
+        QTest::newRow("question over two lines, empty answer")
+            << QByteArray("Первая строка\nвторая строка\nA. a\nB.\nANSWER: A")
+            << "# файл\n? Первая строка⏎вторая строка\n+ a\n- ";
+        QTest::newRow("question that looks like an answer")
+            << QByteArray("A. Это вопрос?\nA. да\nB. нет\nANSWER: A")
+            << "# файл\n? A. Это вопрос?\n+ да\n- нет";
+    }
+    void readsQuestions() {
+        QFETCH(QByteArray, aiken);
+        QFETCH(QString, bank);
+        const Conversion c = FromAiken(aiken);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(DescribeBank(c.bank, false), bank);
+        // Aiken has no settings: the file's name, every question, the usual scale.
+        QCOMPARE(c.bank.TestName, std::string("файл"));
+        QCOMPARE(c.bank.Categories[0].AskCount, c.bank.Categories[0].QuestionCount);
+    }
+
+    void errors_data() {
+        QTest::addColumn<QByteArray>("aiken");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no answer line at the end")
+            << QByteArray("Q\nA. a\nB. b\n") << "1:1: error: у вопроса нет строки «ANSWER: буква»";
+        QTest::newRow("letter without an answer")
+            << QByteArray("Q\nA. a\nB. b\nANSWER: C") << "4:9: error: нет ответа с буквой «C»";
+        QTest::newRow("two letters") << QByteArray("Q\nA. a\nB. b\nANSWER: A, B")
+                                     << "4:1: error: после «ANSWER:» ожидалась одна буква";
+        QTest::newRow("answer line first") << QByteArray("ANSWER: A\nQ\nA. a\nANSWER: A")
+                                           << "1:1: error: строка «ANSWER:» без вопроса перед ней";
+        QTest::newRow("letter twice")
+            << QByteArray("Q\nA. a\nA. b\nANSWER: A") << "3:1: error: буква ответа «A» повторяется";
+        QTest::newRow("missing answer line before the next question")
+            << QByteArray("Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A")
+            << "4:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
+        QTest::newRow("empty file")
+            << QByteArray("\n\n") << "0:0: error: в файле нет ни одного вопроса";
+    }
+    void errors() {
+        QFETCH(QByteArray, aiken);
+        QFETCH(QString, error);
+        const Conversion c = FromAiken(aiken);
+        QVERIFY(c.Failed());
+        QVERIFY2(NotesText(c.notes).contains(error), qPrintable(NotesText(c.notes)));
+    }
+
+    void writesWhatTheFormatHolds() {
+        const QByteArray gift =
+            "// zachet: minutes = 10\n\n$CATEGORY: А\nОдин\nна двух строках {~a =b}\n\n"
+            "Два верных {~%50%a ~%50%b ~%-100%c}\n\n$CATEGORY: Б\nНи одного {~a ~b}\n\n"
+            "Последний {=x ~y ~z}";
+        const Conversion c =
+            Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Aiken, "файл", {});
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(QString::fromStdString(c.bytes),
+                 QString("Один на двух строках\nA. a\nB. b\nANSWER: B\n\n"
+                         "Последний\nA. x\nB. y\nC. z\nANSWER: A\n\n"));
+        const QString notes = NotesText(c.notes);
+        QVERIFY2(notes.contains("0:0: warning: в формате Aiken нет времени на тест"),
+                 qPrintable(notes));
+        QVERIFY(notes.contains("4:5: warning: переводы строки заменены пробелами"));
+        QVERIFY(
+            notes.contains("7:1: warning: вопрос не записан: в формате Aiken у вопроса ровно "
+                           "один верный ответ, а здесь 2"));
+        QVERIFY(
+            notes.contains("10:1: warning: вопрос не записан: в формате Aiken у вопроса "
+                           "ровно один верный ответ, а здесь 0"));
+    }
+
+    void singleAnswerTestsComeBack() {
+        const QByteArray aiken = "Q1\nA. a\nB. b\nANSWER: B\n\nQ2\nA. c\nB. d\nC. e\nANSWER: A\n\n";
+        const Conversion once = FromAiken(aiken, FileFormat::Aiken);
+        QVERIFY(once.notes.empty());
+        QCOMPARE(QByteArray::fromStdString(once.bytes), aiken);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAiken)
+#include "test_aiken.moc"

@@ -1,0 +1,252 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include "test_util.h"
+
+using zachet::testing::ExamplePath;
+using zachet::testing::Files;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run Start(const char* program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run Convert(const QStringList& args) {
+    return Start(ZACHET_CONVERT, args);
+}
+
+Run Check(const QStringList& args) {
+    return Start(ZACHET_CHECK, args);
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+QJsonObject CheckJson(const QString& path) {
+    return QJsonDocument::fromJson(Check({"--json", path}).out.toUtf8()).object();
+}
+
+}  // namespace
+
+class TestConvertCli : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void usage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-convert"
+                              << "";
+        QTest::newRow("no files") << QStringList{} << 2 << ""
+                                  << "zachet-convert: нужны два файла: откуда и куда\n\n"
+                                     "Использование:";
+        QTest::newRow("three files") << QStringList{"a.gift", "b.tst", "c"} << 2 << ""
+                                     << "лишний аргумент «c»";
+        QTest::newRow("unknown option") << QStringList{"--colour", "a.gift", "b.tst"} << 2 << ""
+                                        << "неизвестный параметр «--colour»";
+        QTest::newRow("option without its value")
+            << QStringList{"a.gift", "b.tst", "--name"} << 2 << ""
+            << "у параметра «--name» нет значения";
+        QTest::newRow("minutes not a number")
+            << QStringList{"--minutes", "пять", "a.gift", "b.tst"} << 2 << ""
+            << "«--minutes» ожидает целое число от 0 до 32767, а не «пять»";
+        QTest::newRow("negative ask") << QStringList{"--ask=-1", "a.gift", "b.tst"} << 2 << ""
+                                      << "«--ask» ожидает целое число от 0 до 32767";
+        QTest::newRow("four grades")
+            << QStringList{"--grades", "1,2,3,4", "a.gift", "b.tst"} << 2 << ""
+            << "«--grades» ожидает пять целых чисел через запятую";
+        QTest::newRow("unknown format") << QStringList{"--to", "docx", "a.gift", "b.tst"} << 2 << ""
+                                        << "«--to» ожидает tst, gift или aiken, а не «docx»";
+        QTest::newRow("extension says nothing")
+            << QStringList{"a.gift", "b.doc"} << 2 << ""
+            << "формат «b.doc» не понятен по расширению: укажите --to tst, gift или aiken";
+        QTest::newRow("input missing") << QStringList{"нет.gift", "b.tst"} << 1 << ""
+                                       << "нет.gift: ошибка: файл не найден\n";
+    }
+    void usage() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        const Run r = Convert(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
+        QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    }
+
+    void bundledGiftExportConvertsInOneCommand() {
+        Files files;
+        const QString out = Q(files.Path("физика.tst"));
+        const QString in = Q(ExamplePath("fizika-8.gift"));
+        const Run r = Convert({in, out});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString("Записан " + out +
+                                " (tst, cp1251)\nfizika-8\nКатегорий в тесте -  4\n"
+                                "Всего вопросов -  30\nВопросов в тесте -  30\n"
+                                "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
+                                "Пропущено вопросов - 5\n"));
+        const QStringList notes = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(notes.size(), 11);
+        for (const QString& line : notes) {
+            QVERIFY2(line.startsWith(in + ":") && line.contains(": предупреждение: "),
+                     qPrintable(line));
+        }
+        QVERIFY(r.err.contains(in + ":49:1: предупреждение: пропущен вопрос «верно или неверно»"));
+        // The program reads the file without a word to say about it.
+        const Run check = Check({out});
+        QCOMPARE(check.exitCode, 0);
+        QCOMPARE(check.err, QString());
+    }
+
+    void writtenFilesPassTheCheckerUnlessTheInputEarnedAWarning_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("clean") << QByteArray("Q {=a ~b}\n\nR {~a =b}") << "";
+        QTest::newRow("no right answer")
+            << QByteArray("Q {=a ~b}\n\nR {~a ~b}") << "ни один ответ не отмечен правильным";
+        QTest::newRow("seven answers")
+            << QByteArray("Q {=1 ~2 ~3 ~4 ~5 ~6 ~7}") << "у вопроса 7 ответов";
+    }
+    void writtenFilesPassTheCheckerUnlessTheInputEarnedAWarning() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, warning);
+        Files files;
+        const QString out = Q(files.Path("t.tst"));
+        const Run r = Convert({Q(files.Write("t.gift", gift.toStdString())), out});
+        QCOMPARE(r.exitCode, 0);
+        const Run check = Check({out});
+        QCOMPARE(check.exitCode, 0);
+        if (warning.isEmpty()) {
+            QCOMPARE(r.err, QString());
+            QCOMPARE(check.err, QString());
+        } else {
+            QVERIFY2(r.err.contains(": предупреждение: " + warning), qPrintable(r.err));
+            QVERIFY2(check.err.contains(": предупреждение: " + warning), qPrintable(check.err));
+        }
+    }
+
+    void failureWritesNothing() {
+        Files files;
+        const QString in = Q(files.Write("bad.gift", "Q {=a ~b}\n\nR {=a ~b\n"));
+        const QString out = Q(files.Write("old.tst", "прежний файл"));
+        const Run r = Convert({in, out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, in +
+                            ":3:3: ошибка: блок ответов не закрыт: нет «}»\n"
+                            "zachet-convert: файл «" +
+                            out + "» не записан\n");
+        QCOMPARE(FileBytes(out), QByteArray("прежний файл"));
+        QCOMPARE(QDir(Q(files.Path(""))).entryList(QDir::Files).size(), 2);  // no leftovers
+    }
+
+    void charactersCp1251LacksFailOrGoToUtf8() {
+        Files files;
+        const QString in = Q(files.Write("m.gift", "Верно ли, что 2 ≤ 3? {=да ~нет}"));
+        const QString out = Q(files.Path("m.tst"));
+        const Run refused = Convert({in, out});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.startsWith(in + ":1:17: ошибка: символа «≤» (U+2264) нет в "
+                                             "кодировке cp1251\n"),
+                 qPrintable(refused.err));
+        QVERIFY(refused.err.contains("параметр --utf8"));
+        QVERIFY(!QFile::exists(out));
+
+        const Run utf8 = Convert({"--utf8", in, out});
+        QCOMPARE(utf8.exitCode, 0);
+        QVERIFY(FileBytes(out).startsWith("\xEF\xBB\xBF\"m\"\r\n0\r\n"));
+        QCOMPARE(CheckJson(out)["categories"]
+                     .toArray()[0]
+                     .toObject()["questions"]
+                     .toArray()[0]
+                     .toObject()["text"]
+                     .toString(),
+                 QString("Верно ли, что 2 ≤ 3?"));
+    }
+
+    void headerOptions() {
+        Files files;
+        const QString in = Q(files.Write("h.gift", "Q1 {=a ~b}\n\nQ2 {=a ~b}\n\nQ3 {=a ~b}"));
+        const QString out = Q(files.Path("h.tst"));
+        const Run r = Convert({"--name", "Контрольная, вариант 1", "--minutes=20", "--strict",
+                               "--ask", "2", "--grades", "0,1,1,2,2", in, out});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = CheckJson(out);
+        QCOMPARE(o["testName"].toString(), QString("Контрольная, вариант 1"));
+        QCOMPARE(o["timeLimitMinutes"].toInt(), 20);
+        QCOMPARE(o["strictMode"].toBool(), true);
+        QCOMPARE(o["gradeThresholds"].toArray(), (QJsonArray{0, 1, 1, 2, 2, 0}));
+        const QJsonObject c = o["categories"].toArray()[0].toObject();
+        QCOMPARE(c["name"].toString(), QString("h"));
+        QCOMPARE(c["askCount"].toInt(), 2);
+        QCOMPARE(c["questions"].toArray().size(), 3);
+    }
+
+    void formatsFromOptionsOrContent() {
+        Files files;
+        const QString gift = Q(files.Write("экспорт.txt", "Q {=a ~b}"));
+        const QString aiken = Q(files.Write("aiken.txt", "Q\nA. a\nB. b\nANSWER: B\n"));
+        const QString out = Q(files.Path("t.tst"));
+        Run r = Convert({gift, out});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.startsWith(gift + ": предупреждение: файл читается как GIFT"),
+                 qPrintable(r.err));
+        r = Convert({aiken, out});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(CheckJson(out)["categories"]
+                     .toArray()[0]
+                     .toObject()["questions"]
+                     .toArray()[0]
+                     .toObject()["answers"]
+                     .toArray()[1]
+                     .toObject()["correct"]
+                     .toBool(),
+                 true);
+        const QString dat = Q(files.Write("t.dat", "Q {=a ~b}"));
+        r = Convert({"--from", "gift", "--to", "aiken", dat, Q(files.Path("t.out"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(FileBytes(Q(files.Path("t.out"))), QByteArray("Q\nA. a\nB. b\nANSWER: A\n\n"));
+    }
+
+    void tstToGiftAndBack() {
+        Files files;
+        const QString gift = Q(files.Path("demo.gift"));
+        const QString back = Q(files.Path("demo.tst"));
+        QCOMPARE(Convert({Q(ExamplePath("demo.tst")), gift}).exitCode, 0);
+        QVERIFY(FileBytes(gift).startsWith("// Тест программы «Зачёт»"));
+        QCOMPARE(Convert({gift, back}).exitCode, 0);
+        QCOMPARE(Check({"--json", back}).out, Check({"--json", Q(ExamplePath("demo.tst"))}).out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvertCli)
+#include "test_convert_cli.moc"
