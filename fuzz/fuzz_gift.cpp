@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tst.issues.empty()) {
         std::istringstream in(tst.bytes);
         TestBank loaded;
-        LoadTestStream(loaded, in);
+        LoadTestStream(loaded, in);  // the places are not wanted here
         if (!SameBank(loaded, first.bank)) {
             std::abort();
         }

@@ -1,12 +1,13 @@
 #include <QTest>
 
+#include "bank_listing.h"
 #include "convert/aiken.h"
 #include "convert/converter.h"
-#include "convert_util.h"
+#include "convert_notes.h"
 
 using namespace zachet;
-using zachet::testing::DescribeBank;
-using zachet::testing::NotesText;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -90,18 +91,18 @@ class TestAiken : public QObject {
             Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Aiken, "файл", {});
         QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
         QCOMPARE(QString::fromStdString(c.bytes),
-                 QString("Один на двух строках\nA. a\nB. b\nANSWER: B\n\n"
-                         "Последний\nA. x\nB. y\nC. z\nANSWER: A\n\n"));
+                 u"Один на двух строках\nA. a\nB. b\nANSWER: B\n\n"
+                 "Последний\nA. x\nB. y\nC. z\nANSWER: A\n\n"_s);
         const QString notes = NotesText(c.notes);
-        QVERIFY2(notes.contains("0:0: warning: в формате Aiken нет времени на тест"),
+        QVERIFY2(notes.contains(u"0:0: warning: в формате Aiken нет времени на тест"_s),
                  qPrintable(notes));
-        QVERIFY(notes.contains("4:5: warning: переводы строки заменены пробелами"));
+        QVERIFY(notes.contains(u"4:5: warning: переводы строки заменены пробелами"_s));
         QVERIFY(
-            notes.contains("7:1: warning: вопрос не записан: в формате Aiken у вопроса ровно "
-                           "один верный ответ, а здесь 2"));
+            notes.contains(u"7:1: warning: вопрос не записан: в формате Aiken у вопроса ровно "
+                           "один верный ответ, а здесь 2"_s));
         QVERIFY(
-            notes.contains("10:1: warning: вопрос не записан: в формате Aiken у вопроса "
-                           "ровно один верный ответ, а здесь 0"));
+            notes.contains(u"10:1: warning: вопрос не записан: в формате Aiken у вопроса "
+                           "ровно один верный ответ, а здесь 0"_s));
     }
 
     void singleAnswerTestsComeBack() {

@@ -6,10 +6,10 @@
 #include <QProcess>
 #include <QTest>
 
-#include "test_util.h"
+#include "scratch_files.h"
 
-using zachet::testing::ExamplePath;
-using zachet::testing::Files;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Run {
 
 Run Start(const char* program, const QStringList& args) {
     QProcess p;
-    p.start(program, args);
+    p.start(QString::fromUtf8(program), args);
     if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
         p.waitForFinished();
@@ -49,7 +49,12 @@ QByteArray FileBytes(const QString& path) {
 }
 
 QJsonObject CheckJson(const QString& path) {
-    return QJsonDocument::fromJson(Check({"--json", path}).out.toUtf8()).object();
+    return QJsonDocument::fromJson(Check({u"--json"_s, path}).out.toUtf8()).object();
+}
+
+// The first question of the first category that zachet-check reads from a file.
+QJsonObject FirstQuestion(const QString& path) {
+    return CheckJson(path)[u"categories"_s][0][u"questions"_s][0].toObject();
 }
 
 }  // namespace
@@ -63,32 +68,35 @@ class TestConvertCli : public QObject {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stdoutHas");
         QTest::addColumn<QString>("stderrHas");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Использование: zachet-convert"
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << "Использование: zachet-convert"
                               << "";
         QTest::newRow("no files") << QStringList{} << 2 << ""
                                   << "zachet-convert: нужны два файла: откуда и куда\n\n"
                                      "Использование:";
-        QTest::newRow("three files") << QStringList{"a.gift", "b.tst", "c"} << 2 << ""
+        QTest::newRow("three files") << QStringList{u"a.gift"_s, u"b.tst"_s, u"c"_s} << 2 << ""
                                      << "лишний аргумент «c»";
-        QTest::newRow("unknown option") << QStringList{"--colour", "a.gift", "b.tst"} << 2 << ""
-                                        << "неизвестный параметр «--colour»";
+        QTest::newRow("unknown option")
+            << QStringList{u"--colour"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "неизвестный параметр «--colour»";
         QTest::newRow("option without its value")
-            << QStringList{"a.gift", "b.tst", "--name"} << 2 << ""
+            << QStringList{u"a.gift"_s, u"b.tst"_s, u"--name"_s} << 2 << ""
             << "у параметра «--name» нет значения";
         QTest::newRow("minutes not a number")
-            << QStringList{"--minutes", "пять", "a.gift", "b.tst"} << 2 << ""
+            << QStringList{u"--minutes"_s, u"пять"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--minutes» ожидает целое число от 0 до 32767, а не «пять»";
-        QTest::newRow("negative ask") << QStringList{"--ask=-1", "a.gift", "b.tst"} << 2 << ""
-                                      << "«--ask» ожидает целое число от 0 до 32767";
+        QTest::newRow("negative ask")
+            << QStringList{u"--ask=-1"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "«--ask» ожидает целое число от 0 до 32767";
         QTest::newRow("four grades")
-            << QStringList{"--grades", "1,2,3,4", "a.gift", "b.tst"} << 2 << ""
+            << QStringList{u"--grades"_s, u"1,2,3,4"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--grades» ожидает пять целых чисел через запятую";
-        QTest::newRow("unknown format") << QStringList{"--to", "docx", "a.gift", "b.tst"} << 2 << ""
-                                        << "«--to» ожидает tst, gift или aiken, а не «docx»";
+        QTest::newRow("unknown format")
+            << QStringList{u"--to"_s, u"docx"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "«--to» ожидает tst, gift или aiken, а не «docx»";
         QTest::newRow("extension says nothing")
-            << QStringList{"a.gift", "b.doc"} << 2 << ""
+            << QStringList{u"a.gift"_s, u"b.doc"_s} << 2 << ""
             << "формат «b.doc» не понятен по расширению: укажите --to tst, gift или aiken";
-        QTest::newRow("input missing") << QStringList{"нет.gift", "b.tst"} << 1 << ""
+        QTest::newRow("input missing") << QStringList{u"нет.gift"_s, u"b.tst"_s} << 1 << ""
                                        << "нет.gift: ошибка: файл не найден\n";
     }
     void usage() {
@@ -103,23 +111,24 @@ class TestConvertCli : public QObject {
     }
 
     void bundledGiftExportConvertsInOneCommand() {
-        Files files;
+        ScratchFiles files;
         const QString out = Q(files.Path("физика.tst"));
         const QString in = Q(ExamplePath("fizika-8.gift"));
         const Run r = Convert({in, out});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QString("Записан " + out +
-                                " (tst, cp1251)\nfizika-8\nКатегорий в тесте -  4\n"
-                                "Всего вопросов -  30\nВопросов в тесте -  30\n"
-                                "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
-                                "Пропущено вопросов - 5\n"));
-        const QStringList notes = r.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(r.out, u"Записан "_s + out +
+                            u" (tst, cp1251)\nfizika-8\nКатегорий в тесте -  4\n"
+                            "Всего вопросов -  30\nВопросов в тесте -  30\n"
+                            "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
+                            "Пропущено вопросов - 5\n"_s);
+        const QStringList notes = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(notes.size(), 11);
         for (const QString& line : notes) {
-            QVERIFY2(line.startsWith(in + ":") && line.contains(": предупреждение: "),
+            QVERIFY2(line.startsWith(in + u':') && line.contains(u": предупреждение: "_s),
                      qPrintable(line));
         }
-        QVERIFY(r.err.contains(in + ":49:1: предупреждение: пропущен вопрос «верно или неверно»"));
+        QVERIFY(
+            r.err.contains(in + u":49:1: предупреждение: пропущен вопрос «верно или неверно»"_s));
         // The program reads the file without a word to say about it.
         const Run check = Check({out});
         QCOMPARE(check.exitCode, 0);
@@ -138,7 +147,7 @@ class TestConvertCli : public QObject {
     void writtenFilesPassTheCheckerUnlessTheInputEarnedAWarning() {
         QFETCH(QByteArray, gift);
         QFETCH(QString, warning);
-        Files files;
+        ScratchFiles files;
         const QString out = Q(files.Path("t.tst"));
         const Run r = Convert({Q(files.Write("t.gift", gift.toStdString())), out});
         QCOMPARE(r.exitCode, 0);
@@ -148,103 +157,91 @@ class TestConvertCli : public QObject {
             QCOMPARE(r.err, QString());
             QCOMPARE(check.err, QString());
         } else {
-            QVERIFY2(r.err.contains(": предупреждение: " + warning), qPrintable(r.err));
-            QVERIFY2(check.err.contains(": предупреждение: " + warning), qPrintable(check.err));
+            QVERIFY2(r.err.contains(u": предупреждение: "_s + warning), qPrintable(r.err));
+            QVERIFY2(check.err.contains(u": предупреждение: "_s + warning), qPrintable(check.err));
         }
     }
 
     void failureWritesNothing() {
-        Files files;
+        ScratchFiles files;
         const QString in = Q(files.Write("bad.gift", "Q {=a ~b}\n\nR {=a ~b\n"));
         const QString out = Q(files.Write("old.tst", "прежний файл"));
         const Run r = Convert({in, out});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, in +
-                            ":3:3: ошибка: блок ответов не закрыт: нет «}»\n"
-                            "zachet-convert: файл «" +
-                            out + "» не записан\n");
+                            u":3:3: ошибка: блок ответов не закрыт: нет «}»\n"
+                            "zachet-convert: файл «"_s +
+                            out + u"» не записан\n"_s);
         QCOMPARE(FileBytes(out), QByteArray("прежний файл"));
         QCOMPARE(QDir(Q(files.Path(""))).entryList(QDir::Files).size(), 2);  // no leftovers
     }
 
     void charactersCp1251LacksFailOrGoToUtf8() {
-        Files files;
+        ScratchFiles files;
         const QString in = Q(files.Write("m.gift", "Верно ли, что 2 ≤ 3? {=да ~нет}"));
         const QString out = Q(files.Path("m.tst"));
         const Run refused = Convert({in, out});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.startsWith(in + ":1:17: ошибка: символа «≤» (U+2264) нет в "
-                                             "кодировке cp1251\n"),
+        QVERIFY2(refused.err.startsWith(in + u":1:17: ошибка: символа «≤» (U+2264) нет в "
+                                             "кодировке cp1251\n"_s),
                  qPrintable(refused.err));
-        QVERIFY(refused.err.contains("параметр --utf8"));
+        QVERIFY(refused.err.contains(u"параметр --utf8"_s));
         QVERIFY(!QFile::exists(out));
 
-        const Run utf8 = Convert({"--utf8", in, out});
+        const Run utf8 = Convert({u"--utf8"_s, in, out});
         QCOMPARE(utf8.exitCode, 0);
         QVERIFY(FileBytes(out).startsWith("\xEF\xBB\xBF\"m\"\r\n0\r\n"));
-        QCOMPARE(CheckJson(out)["categories"]
-                     .toArray()[0]
-                     .toObject()["questions"]
-                     .toArray()[0]
-                     .toObject()["text"]
-                     .toString(),
-                 QString("Верно ли, что 2 ≤ 3?"));
+        QCOMPARE(FirstQuestion(out)[u"text"_s].toString(), u"Верно ли, что 2 ≤ 3?"_s);
     }
 
     void headerOptions() {
-        Files files;
+        ScratchFiles files;
         const QString in = Q(files.Write("h.gift", "Q1 {=a ~b}\n\nQ2 {=a ~b}\n\nQ3 {=a ~b}"));
         const QString out = Q(files.Path("h.tst"));
-        const Run r = Convert({"--name", "Контрольная, вариант 1", "--minutes=20", "--strict",
-                               "--ask", "2", "--grades", "0,1,1,2,2", in, out});
+        const Run r =
+            Convert({u"--name"_s, u"Контрольная, вариант 1"_s, u"--minutes=20"_s, u"--strict"_s,
+                     u"--ask"_s, u"2"_s, u"--grades"_s, u"0,1,1,2,2"_s, in, out});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = CheckJson(out);
-        QCOMPARE(o["testName"].toString(), QString("Контрольная, вариант 1"));
-        QCOMPARE(o["timeLimitMinutes"].toInt(), 20);
-        QCOMPARE(o["strictMode"].toBool(), true);
-        QCOMPARE(o["gradeThresholds"].toArray(), (QJsonArray{0, 1, 1, 2, 2, 0}));
-        const QJsonObject c = o["categories"].toArray()[0].toObject();
-        QCOMPARE(c["name"].toString(), QString("h"));
-        QCOMPARE(c["askCount"].toInt(), 2);
-        QCOMPARE(c["questions"].toArray().size(), 3);
+        QCOMPARE(o[u"testName"_s].toString(), u"Контрольная, вариант 1"_s);
+        QCOMPARE(o[u"timeLimitMinutes"_s].toInt(), 20);
+        QCOMPARE(o[u"strictMode"_s].toBool(), true);
+        QCOMPARE(o[u"gradeThresholds"_s].toArray(), (QJsonArray{0, 1, 1, 2, 2, 0}));
+        const QJsonObject c = o[u"categories"_s][0].toObject();
+        QCOMPARE(c[u"name"_s].toString(), u"h"_s);
+        QCOMPARE(c[u"askCount"_s].toInt(), 2);
+        QCOMPARE(c[u"questions"_s].toArray().size(), 3);
     }
 
     void formatsFromOptionsOrContent() {
-        Files files;
+        ScratchFiles files;
         const QString gift = Q(files.Write("экспорт.txt", "Q {=a ~b}"));
         const QString aiken = Q(files.Write("aiken.txt", "Q\nA. a\nB. b\nANSWER: B\n"));
         const QString out = Q(files.Path("t.tst"));
         Run r = Convert({gift, out});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.err.startsWith(gift + ": предупреждение: файл читается как GIFT"),
+        QVERIFY2(r.err.startsWith(gift + u": предупреждение: файл читается как GIFT"_s),
                  qPrintable(r.err));
         r = Convert({aiken, out});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
-        QCOMPARE(CheckJson(out)["categories"]
-                     .toArray()[0]
-                     .toObject()["questions"]
-                     .toArray()[0]
-                     .toObject()["answers"]
-                     .toArray()[1]
-                     .toObject()["correct"]
-                     .toBool(),
-                 true);
+        QCOMPARE(FirstQuestion(out)[u"answers"_s][1][u"correct"_s].toBool(), true);
         const QString dat = Q(files.Write("t.dat", "Q {=a ~b}"));
-        r = Convert({"--from", "gift", "--to", "aiken", dat, Q(files.Path("t.out"))});
+        r = Convert({u"--from"_s, u"gift"_s, u"--to"_s, u"aiken"_s, dat, Q(files.Path("t.out"))});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(FileBytes(Q(files.Path("t.out"))), QByteArray("Q\nA. a\nB. b\nANSWER: A\n\n"));
     }
 
     void tstToGiftAndBack() {
-        Files files;
+        ScratchFiles files;
         const QString gift = Q(files.Path("demo.gift"));
         const QString back = Q(files.Path("demo.tst"));
         QCOMPARE(Convert({Q(ExamplePath("demo.tst")), gift}).exitCode, 0);
         QVERIFY(FileBytes(gift).startsWith("// Тест программы «Зачёт»"));
         QCOMPARE(Convert({gift, back}).exitCode, 0);
-        QCOMPARE(Check({"--json", back}).out, Check({"--json", Q(ExamplePath("demo.tst"))}).out);
+        QCOMPARE(Check({u"--json"_s, back}).out,
+                 Check({u"--json"_s, Q(ExamplePath("demo.tst"))}).out);
     }
 };
 

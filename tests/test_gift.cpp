@@ -1,15 +1,20 @@
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
+
+#include "bank/loader.h"
+#include "bank/text_decode.h"
 #include "bank/tst_writer.h"
+#include "bank_builder.h"
+#include "bank_listing.h"
 #include "convert/converter.h"
 #include "convert/gift_writer.h"
-#include "convert_util.h"
-#include "test_util.h"
+#include "convert_notes.h"
 
 using namespace zachet;
-using zachet::testing::DescribeBank;
-using zachet::testing::LoadTstBytes;
-using zachet::testing::NotesText;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -21,30 +26,19 @@ QByteArray Utf8(const char* text) {
     return QByteArray(text);
 }
 
-// One category of questions built from "+right" and "-wrong" answers.
-Вопрос MakeQuestion(const std::string& text, const QStringList& answers) {
-    Вопрос q;
-    q.Text = text;
-    for (const QString& a : answers) {
-        q.Answers.push_back(a.mid(1).toStdString());
-        q.Correct.push_back(a.startsWith('+'));
+// One category named as the test, of questions whose answers read "+right" or "-wrong".
+TestBank MakeBank(const std::string& name,
+                  const std::vector<std::pair<std::string, QStringList>>& questions) {
+    BankBuilder b;
+    b.Name(name).EmptyCategory(name, static_cast<int>(questions.size()));
+    for (const auto& [text, answers] : questions) {
+        std::vector<AnswerSpec> specs;
+        for (const QString& a : answers) {
+            specs.emplace_back(a.mid(1).toStdString(), a.startsWith(u'+'));
+        }
+        b.Question(text, specs);
     }
-    q.AnswerCount = static_cast<Int16>(q.Answers.size());
-    return q;
-}
-
-TestBank MakeBank(const std::string& name, std::vector<Вопрос> questions) {
-    Категория c;
-    c.Name = name;
-    c.InUse = true;
-    c.QuestionCount = static_cast<Int16>(questions.size());
-    c.AskCount = c.QuestionCount;
-    c.Questions = std::move(questions);
-    TestBank bank;
-    bank.TestName = name;
-    bank.CategoryCount = 1;
-    bank.Categories = {c};
-    return bank;
+    return b.Build();
 }
 
 // .tst → GIFT → .tst, all in memory, as the command does it.
@@ -134,9 +128,8 @@ class TestGift : public QObject {
                    "Эссе {}\n\nМосква — {=столица ~деревня} России.\n\nОписание.\n\n"
                    "Остался {=да ~нет}")
             << "# файл\n? Остался\n+ да\n- нет";
-        QTest::newRow("cp1251 file")
-            << QByteArray::fromStdString(zachet::testing::ToCp1251("Ёлка? {=да ~нет}"))
-            << "# файл\n? Ёлка?\n+ да\n- нет";
+        QTest::newRow("cp1251 file") << QByteArray::fromStdString(EncodeCp1251("Ёлка? {=да ~нет}"))
+                                     << "# файл\n? Ёлка?\n+ да\n- нет";
         QTest::newRow("byte-order mark and CR LF")
             << Utf8("\xEF\xBB\xBFQ\r\n{=a\r\n~b}\r\n\r\nR {=c ~d}")
             << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d";
@@ -254,14 +247,14 @@ class TestGift : public QObject {
 
     void everySuiteFileComesBackFromGift_data() {
         QTest::addColumn<QString>("path");
-        for (const std::string& path : zachet::testing::SuiteTstFiles()) {
+        for (const std::string& path : SuiteTstFiles()) {
             TestBank bank;
             try {
                 LoadTestFile(bank, path);
             } catch (const LoadError&) {
                 continue;
             }
-            QTest::newRow(qPrintable(QString::fromStdString(path).section('/', -2)))
+            QTest::newRow(qPrintable(QString::fromStdString(path).section(u'/', -2)))
                 << QString::fromStdString(path);
         }
     }
@@ -294,11 +287,12 @@ class TestGift : public QObject {
         QFETCH(QString, text);
         const std::string t = text.toStdString();
         // One answer of each kind of question the writer tells apart.
-        TestBank bank = MakeBank(
-            t, {MakeQuestion(t, {"+" + text, "-x"}), MakeQuestion(t, {"+" + text, "+x", "-y"}),
-                MakeQuestion(t, {"-" + text, "-x"}), MakeQuestion(t, {"+" + text})});
+        TestBank bank = MakeBank(t, {{t, {u'+' + text, u"-x"_s}},
+                                     {t, {u'+' + text, u"+x"_s, u"-y"_s}},
+                                     {t, {u'-' + text, u"-x"_s}},
+                                     {t, {u'+' + text}}});
         bank.GradeThresholds = {0, 0, 2, 3, 4, 0};
-        bank.Categories[0].Name = text.replace('\n', ' ').toStdString();  // a line of its own
+        bank.Categories[0].Name = text.replace(u'\n', u' ').toStdString();  // a line of its own
         const Trip trip = ThroughGift(WriteTst(bank, TextEncoding::Utf8).bytes);
         QVERIFY2(!trip.back.Failed(), qPrintable(NotesText(trip.back.notes)));
         QVERIFY2(WriteGift(bank).issues.empty(), trip.gift.bytes.c_str());
@@ -306,39 +300,38 @@ class TestGift : public QObject {
     }
 
     void writtenGiftMarksAndWeights() {
-        TestBank bank = MakeBank(
-            "Т", {MakeQuestion("Один?", {"-a", "+b", "-c"}),
-                  MakeQuestion("Три из пяти?", {"+a", "-b", "+c", "+d", "-e"}),
-                  MakeQuestion("Все?", {"+a", "+b"}), MakeQuestion("Никакой?", {"-a", "-b"})});
+        const TestBank bank =
+            MakeBank("Т", {{"Один?", {u"-a"_s, u"+b"_s, u"-c"_s}},
+                           {"Три из пяти?", {u"+a"_s, u"-b"_s, u"+c"_s, u"+d"_s, u"-e"_s}},
+                           {"Все?", {u"+a"_s, u"+b"_s}},
+                           {"Никакой?", {u"-a"_s, u"-b"_s}}});
         const std::string gift = WriteGift(bank).bytes;
         QVERIFY2(QString::fromStdString(gift).contains(
-                     "Один? {\n\t~a\n\t=b\n\t~c\n}\n\nТри из пяти? {\n\t~%33.33333%a\n\t~%-50%b\n"
+                     u"Один? {\n\t~a\n\t=b\n\t~c\n}\n\nТри из пяти? {\n\t~%33.33333%a\n\t~%-50%b\n"
                      "\t~%33.33333%c\n\t~%33.33333%d\n\t~%-50%e\n}\n\nВсе? {\n\t~%50%a\n\t~%50%b\n}"
-                     "\n\nНикакой? {\n\t~a\n\t~b\n}\n"),
+                     "\n\nНикакой? {\n\t~a\n\t~b\n}\n"_s),
                  gift.c_str());
         QVERIFY(gift.find("$CATEGORY: $course$/top/Т\n// zachet: ask = 4\n") != std::string::npos);
     }
 
     void writerSaysWhatGiftCannotHold() {
-        TestBank bank = MakeBank(
-            "  Т ", {MakeQuestion("Без ответов", {}), MakeQuestion(" край ", {"+a ", "-b"})});
+        TestBank bank = MakeBank("  Т ", {{"Без ответов", {}}, {" край ", {u"+a "_s, u"-b"_s}}});
         bank.Categories[0].Name = "две\nстроки ";
         QStringList issues;
         for (const TextIssue& i : WriteGift(bank).issues) {
-            issues << QString("%1/%2/%3 %4: %5")
-                          .arg(i.place.category)
+            issues << u"%1/%2/%3 %4: %5"_s.arg(i.place.category)
                           .arg(i.place.question)
                           .arg(i.place.answer)
                           .arg(i.charIndex)
-                          .arg(QString::fromStdString(i.message).section(':', 0, 0));
+                          .arg(QString::fromStdString(i.message).section(u':', 0, 0));
         }
-        QCOMPARE(issues.join('\n'),
-                 QString("-1/-1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
-                         "0/-1/-1 10: пробелы и переводы строки по краям текста отброшены\n"
-                         "0/-1/-1 3: перевод строки в названии категории заменён пробелом\n"
-                         "0/0/-1 0: вопрос без ответов записан как эссе «{}»\n"
-                         "0/1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
-                         "0/1/0 1: пробелы и переводы строки по краям текста отброшены"));
+        QCOMPARE(issues.join(u'\n'),
+                 u"-1/-1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
+                 "0/-1/-1 10: пробелы и переводы строки по краям текста отброшены\n"
+                 "0/-1/-1 3: перевод строки в названии категории заменён пробелом\n"
+                 "0/0/-1 0: вопрос без ответов записан как эссе «{}»\n"
+                 "0/1/-1 0: пробелы и переводы строки по краям текста отброшены\n"
+                 "0/1/0 1: пробелы и переводы строки по краям текста отброшены"_s);
     }
 
     void headerFromOptionsThenFileThenDefaults() {
@@ -347,11 +340,10 @@ class TestGift : public QObject {
             "// zachet: strict = yes\n// zachet: grades = 1,2,3,4,5\n\n"
             "$CATEGORY: А\n// zachet: ask = 1\n\nQ1 {=a ~b}\n\nQ2 {=a ~b}\n\n"
             "$CATEGORY: Б\n// zachet: in-use = no\nQ3 {=a ~b}";
-        QCOMPARE(
-            DescribeBank(FromGift(gift).bank).section("\n# Б", 0, 0),
-            QString("name Из файла \\ с⏎переводом\nminutes 30 strict 1 grades 1,2,3,4,5,0\n"
-                    "categories 2\n# А [in use 1, ask 1 of 2]\n? Q1\n+ a\n- b\n? Q2\n+ a\n- b"));
-        QVERIFY(DescribeBank(FromGift(gift).bank).contains("# Б [in use 0, ask 1 of 1]"));
+        QCOMPARE(DescribeBank(FromGift(gift).bank).section(u"\n# Б"_s, 0, 0),
+                 u"name Из файла \\ с⏎переводом\nminutes 30 strict 1 grades 1,2,3,4,5,0\n"
+                 "categories 2\n# А [in use 1, ask 1 of 2]\n? Q1\n+ a\n- b\n? Q2\n+ a\n- b"_s);
+        QVERIFY(DescribeBank(FromGift(gift).bank).contains(u"# Б [in use 0, ask 1 of 1]"_s));
 
         HeaderOptions options;
         options.name = "Из параметров";
@@ -359,10 +351,11 @@ class TestGift : public QObject {
         options.ask = 2;
         options.grades = std::array<Int16, 5>{0, 1, 1, 2, 2};
         const QString overridden = DescribeBank(FromGift(gift, options).bank);
-        QVERIFY2(overridden.startsWith("name Из параметров\nminutes 5 strict 1 grades 0,1,1,2,2,0\n"
-                                       "categories 2\n# А [in use 1, ask 2 of 2]"),
-                 qPrintable(overridden));
-        QVERIFY(overridden.contains("# Б [in use 0, ask 1 of 1]"));
+        QVERIFY2(
+            overridden.startsWith(u"name Из параметров\nminutes 5 strict 1 grades 0,1,1,2,2,0\n"
+                                  "categories 2\n# А [in use 1, ask 2 of 2]"_s),
+            qPrintable(overridden));
+        QVERIFY(overridden.contains(u"# Б [in use 0, ask 1 of 1]"_s));
 
         // Nothing given: the file's name, no limit, every question, the usual scale over
         // the categories in use.
@@ -370,8 +363,8 @@ class TestGift : public QObject {
             "Q1 {=a ~b}\n\nQ2 {=a ~b}\n\n$CATEGORY: Б\n// zachet: in-use = no\n"
             "Q3 {=a ~b}\n\nQ4 {=a ~b}";
         QVERIFY2(DescribeBank(FromGift(bare).bank)
-                     .startsWith("name файл\nminutes 0 strict 0 grades 0,0,1,2,2,0\ncategories 2\n"
-                                 "# файл [in use 1, ask 2 of 2]"),
+                     .startsWith(u"name файл\nminutes 0 strict 0 grades 0,0,1,2,2,0\ncategories 2\n"
+                                 "# файл [in use 1, ask 2 of 2]"_s),
                  qPrintable(DescribeBank(FromGift(bare).bank)));
     }
 
@@ -380,9 +373,10 @@ class TestGift : public QObject {
         options.ask = 5;
         const Conversion c = FromGift("Q1 {=a ~b}\n\nQ2 {=a ~b}", options);
         QCOMPARE(c.bank.Categories.at(0).AskCount, Int16{2});
-        QVERIFY2(NotesText(c.notes).contains(
-                     "1:1: warning: задано вопросов больше, чем хранится: 5 из 2; будет задано 2"),
-                 qPrintable(NotesText(c.notes)));
+        QVERIFY2(
+            NotesText(c.notes).contains(
+                u"1:1: warning: задано вопросов больше, чем хранится: 5 из 2; будет задано 2"_s),
+            qPrintable(NotesText(c.notes)));
     }
 
     void defaultGradeScale_data() {

@@ -2,14 +2,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "bank/text_encode.h"
+#include "bank/loader.h"
+#include "bank/text_decode.h"
 #include "bank/tst_writer.h"
-#include "convert_util.h"
-#include "test_util.h"
+#include "bank_builder.h"
+#include "bank_listing.h"
+#include "scratch_files.h"
 
 using namespace zachet;
-using zachet::testing::DescribeBank;
-using zachet::testing::LoadTstBytes;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(zachet::TextEncoding)
 
@@ -17,23 +19,12 @@ namespace {
 
 // One category of one question with one answer, the same text in all four places.
 TestBank BankWithText(const std::string& text) {
-    Вопрос q;
-    q.Text = text;
-    q.Answers = {text};
-    q.Correct = {true};
-    q.AnswerCount = 1;
-    Категория c;
-    c.Name = text;
-    c.InUse = true;
-    c.AskCount = 1;
-    c.QuestionCount = 1;
-    c.Questions = {q};
-    TestBank bank;
-    bank.TestName = text;
-    bank.GradeThresholds = {0, 0, 1, 1, 1, 0};
-    bank.CategoryCount = 1;
-    bank.Categories = {c};
-    return bank;
+    return BankBuilder()
+        .Name(text)
+        .Thresholds({0, 0, 1, 1, 1})
+        .EmptyCategory(text, 1)
+        .Question(text, {{text, true}})
+        .Build();
 }
 
 std::string FileBytes(const std::string& path) {
@@ -101,7 +92,7 @@ class TestTstWriter : public QObject {
     }
 
     void bundledExampleIsWrittenByteForByte() {
-        const std::string path = zachet::testing::ExamplePath("example.tst");
+        const std::string path = ExamplePath("example.tst");
         TestBank bank;
         LoadTestFile(bank, path);
         const WrittenFile file = WriteTst(bank);
@@ -112,17 +103,17 @@ class TestTstWriter : public QObject {
     void everySuiteFileComesBackTheSame_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<TextEncoding>("encoding");
-        for (const std::string& path : zachet::testing::SuiteTstFiles()) {
+        for (const std::string& path : SuiteTstFiles()) {
             TestBank bank;
             try {
                 LoadTestFile(bank, path);
             } catch (const LoadError&) {
                 continue;  // a file made to be refused holds no bank to keep
             }
-            const QString name = QString::fromStdString(path).section('/', -2);
-            QTest::newRow(qPrintable(name + " cp1251"))
+            const QString name = QString::fromStdString(path).section(u'/', -2);
+            QTest::newRow(qPrintable(name + u" cp1251"_s))
                 << QString::fromStdString(path) << TextEncoding::Cp1251;
-            QTest::newRow(qPrintable(name + " UTF-8"))
+            QTest::newRow(qPrintable(name + u" UTF-8"_s))
                 << QString::fromStdString(path) << TextEncoding::Utf8;
         }
     }
@@ -144,9 +135,9 @@ class TestTstWriter : public QObject {
         QCOMPARE(first.place, TextPlace{TextPlace::Kind::TestName});
         QCOMPARE(first.charIndex, std::size_t{2});
         QCOMPARE(QString::fromStdString(first.message),
-                 QString("символа «≤» (U+2264) нет в кодировке cp1251"));
+                 u"символа «≤» (U+2264) нет в кодировке cp1251"_s);
         QCOMPARE(cp1251.issues[1].charIndex, std::size_t{8});
-        QVERIFY(QString::fromStdString(cp1251.issues[1].message).contains("U+1F600"));
+        QVERIFY(QString::fromStdString(cp1251.issues[1].message).contains(u"U+1F600"_s));
 
         const WrittenFile utf8 = WriteTst(bank, TextEncoding::Utf8);
         QVERIFY(utf8.issues.empty());
@@ -154,21 +145,20 @@ class TestTstWriter : public QObject {
         QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
     }
 
-    void cp1251EncoderInvertsTheDecoder() {
-        for (int b = 1; b < 256; ++b) {
-            const std::string byte(1, static_cast<char>(b));
-            std::string utf8;
-            AppendCp1251AsUtf8(utf8, byte);
-            std::string back;
-            const std::vector<std::size_t> missing = AppendUtf8AsCp1251(back, utf8);
-            if (b == 0x98) {  // undefined in cp1251, read as U+FFFD
-                QCOMPARE(missing, std::vector<std::size_t>{0});
-                QCOMPARE(back, std::string("?"));
-            } else {
-                QVERIFY2(missing.empty(), qPrintable(QString::number(b, 16)));
-                QCOMPARE(back, byte);
+
+    void everyCp1251CharacterIsWritten() {
+        std::string bytes;
+        for (int b = 0x20; b < 0x100; ++b) {
+            if (b != '"' && b != 0x98) {  // 0x98 is undefined in cp1251
+                bytes += static_cast<char>(b);
             }
         }
+        std::string text;
+        AppendCp1251AsUtf8(text, bytes);
+        const WrittenFile file = WriteTst(BankWithText(text));
+        QVERIFY(file.issues.empty());
+        QCOMPARE(LoadTstBytes(file.bytes).TestName, text);
+        QVERIFY(file.bytes.find(bytes) != std::string::npos);  // one byte for each
     }
 };
 

@@ -41,14 +41,21 @@ std::optional<OpenFailure> CheckSum(const TestBank& bank, const SourceMap& map,
 
 }  // namespace
 
+std::optional<OpenFailure> CheckCountSums(const TestBank& bank, const SourceMap& map) {
+    for (const CountSum& sum : {kStoredSum, kPlannedSum}) {
+        if (auto failure = CheckSum(bank, map, sum)) {
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path) {
     try {
         OpenedTest test;
         test.map = LoadTestFile(test.bank, path);
-        for (const CountSum& sum : {kStoredSum, kPlannedSum}) {
-            if (auto failure = CheckSum(test.bank, test.map, sum)) {
-                return *std::move(failure);
-            }
+        if (auto failure = CheckCountSums(test.bank, test.map)) {
+            return *std::move(failure);
         }
         return test;
     } catch (const LoadError& e) {

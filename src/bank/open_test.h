@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -20,6 +21,10 @@ struct OpenFailure {
     SourcePos pos;  // line 0: the file as a whole
     std::string message;
 };
+
+// The first running sum of the summary that leaves the 16-bit range, and where: the
+// counts a bank must keep for the window to show it.
+std::optional<OpenFailure> CheckCountSums(const TestBank& bank, const SourceMap& map);
 
 // Opens a test file as the program does: loads it, then sums its counts in the order
 // the summary shows them. Every failure, memory included, comes back as the result.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bank/text_encode.h"
+#include "bank/utf8.h"
 
 namespace zachet {
 
@@ -28,14 +28,6 @@ std::string WithGuillemets(std::string_view text) {
         before = 'x';
     }
     return out;
-}
-
-std::size_t CharIndexOf(std::string_view text, std::size_t byteIndex) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < byteIndex; ++chars) {
-        NextCodePoint(text, i);
-    }
-    return chars;
 }
 
 std::string HexCodePoint(char32_t cp) {
@@ -81,7 +73,7 @@ void TstWriter::Text(std::string_view text, const TextPlace& place) {
         Append(text, place);
         return;
     }
-    issues_.push_back({place, CharIndexOf(text, quote), false,
+    issues_.push_back({place, CountCodePoints(text.substr(0, quote)), false,
                        "кавычки заменены на «ёлочки»: в файле .tst текст с кавычкой не может "
                        "содержать запятую или перевод строки"});
     out_ += '"';
@@ -94,16 +86,18 @@ void TstWriter::Append(std::string_view text, const TextPlace& place) {
     if (encoding_ == TextEncoding::Utf8) {
         bytes.assign(text);
     } else {
-        for (const std::size_t index : AppendUtf8AsCp1251(bytes, text)) {
-            std::size_t byte = 0;
-            for (std::size_t k = 0; k < index; ++k) {
-                NextCodePoint(text, byte);
-            }
-            std::size_t next = byte;
+        std::size_t bad = std::string_view::npos;
+        bytes = EncodeCp1251(text, '?', &bad);
+        // Each character cp1251 lacks is reported, not only the first.
+        for (std::size_t from = 0; bad != std::string_view::npos;) {
+            const std::size_t at = from + bad;
+            std::size_t next = at;
             const char32_t cp = NextCodePoint(text, next);
-            issues_.push_back({place, index, true,
-                               "символа «" + std::string(text.substr(byte, next - byte)) + "» (" +
+            issues_.push_back({place, CountCodePoints(text.substr(0, at)), true,
+                               "символа «" + std::string(text.substr(at, next - at)) + "» (" +
                                    HexCodePoint(cp) + ") нет в кодировке cp1251"});
+            from = next;
+            EncodeCp1251(text.substr(from), '?', &bad);
         }
     }
     // Any line end inside a quoted text reads back as one line end.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bank/text_encode.h"
+#include "bank/utf8.h"
 
 namespace zachet {
 

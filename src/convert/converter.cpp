@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "bank/bank_check.h"
-#include "bank/diagnostic.h"
+#include "bank/open_test.h"
 #include "bank/tst_writer.h"
 #include "convert/aiken.h"
 #include "convert/gift_reader.h"
@@ -23,7 +23,7 @@ ReadResult ReadTst(std::string_view bytes) {
     ReadResult r;
     std::istringstream in{std::string(bytes)};
     try {
-        LoadTestStream(r.bank, in, &r.map);
+        r.map = LoadTestStream(r.bank, in);
     } catch (const LoadError& e) {
         r.notes.push_back({e.Position(), true, e.what()});
         return r;
@@ -145,11 +145,8 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     }
     const Int16 asked = ApplySettings(r, options, stem);
     TestBank& bank = r.bank;
-    try {
-        CountAllQuestions(bank);
-        CountPlannedQuestions(bank);
-    } catch (const OverflowError&) {
-        out.notes.push_back({{}, true, kCountOverflowMessage});
+    if (const auto failure = CheckCountSums(bank, r.map)) {
+        out.notes.push_back({failure->pos, true, failure->message});
         return sorted();
     }
     for (const BankWarning& w : CheckBank(bank, r.map)) {

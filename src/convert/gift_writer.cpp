@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "bank/text_encode.h"
+#include "bank/utf8.h"
 #include "convert/settings_text.h"
 
 namespace zachet {

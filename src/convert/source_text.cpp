@@ -1,7 +1,7 @@
 #include "convert/source_text.h"
 
 #include "bank/text_decode.h"
-#include "bank/text_encode.h"
+#include "bank/utf8.h"
 
 namespace zachet {
 

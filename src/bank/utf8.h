@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zachet {
 
@@ -14,8 +13,7 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 // Appends the UTF-8 form of a code point; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
 
-// Appends the cp1251 bytes of a UTF-8 text. A character that cp1251 lacks is written as '?'
-// and its index, counted in characters from the text's start, is returned.
-std::vector<std::size_t> AppendUtf8AsCp1251(std::string& out, std::string_view utf8);
+// Characters in a UTF-8 text, each malformed byte counted as one, as NextCodePoint reads it.
+std::size_t CountCodePoints(std::string_view utf8);
 
 }  // namespace zachet

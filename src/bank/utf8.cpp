@@ -1,36 +1,6 @@
-#include "bank/text_encode.h"
-
-#include <algorithm>
-#include <array>
-#include <utility>
-
-#include "bank/text_decode.h"
+#include "bank/utf8.h"
 
 namespace zachet {
-
-namespace {
-
-using Entry = std::pair<char32_t, unsigned char>;
-
-// The upper half of cp1251 sorted by code point, built from the decoding table so that
-// the two directions cannot disagree.
-const std::array<Entry, 128>& HighHalf() {
-    static const std::array<Entry, 128> table = [] {
-        std::array<Entry, 128> t{};
-        const auto& forms = Cp1251Forms();
-        for (unsigned b = 0x80; b < 0x100; ++b) {
-            const Utf8Form& f = forms[b];
-            std::size_t i = 0;
-            t[b - 0x80] = {NextCodePoint({f.bytes.data(), f.length}, i),
-                           static_cast<unsigned char>(b)};
-        }
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
 
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
     constexpr char32_t kReplacement = 0xFFFD;
@@ -101,26 +71,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::vector<std::size_t> AppendUtf8AsCp1251(std::string& out, std::string_view utf8) {
-    std::vector<std::size_t> missing;
-    const auto& high = HighHalf();
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++chars) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        const auto it = std::lower_bound(high.begin(), high.end(), Entry{cp, 0});
-        // U+FFFD stands for the one byte cp1251 leaves undefined; it has no byte to go back to.
-        if (it != high.end() && it->first == cp && cp != 0xFFFD) {
-            out += static_cast<char>(it->second);
-        } else {
-            out += '?';
-            missing.push_back(chars);
-        }
+std::size_t CountCodePoints(std::string_view utf8) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++n) {
+        NextCodePoint(utf8, i);
     }
-    return missing;
+    return n;
 }
 
 }  // namespace zachet

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "bank/test_bank.h"
+
+namespace zachet::testing {
+
+// A bank as lines a test compares: "# category", "? question", "+ right", "- wrong", line
+// ends in texts shown as ⏎; withHeader adds the header and each category's settings.
+QString DescribeBank(const TestBank& bank, bool withHeader = true);
+
+// Loads a whole .tst file held in memory.
+TestBank LoadTstBytes(const std::string& bytes);
+
+// Every .tst file of the test suite's data and of the examples, sorted.
+std::vector<std::string> SuiteTstFiles();
+
+}  // namespace zachet::testing
