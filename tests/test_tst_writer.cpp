@@ -145,7 +145,6 @@ class TestTstWriter : public QObject {
         QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
     }
 
-
     void everyCp1251CharacterIsWritten() {
         std::string bytes;
         for (int b = 0x20; b < 0x100; ++b) {

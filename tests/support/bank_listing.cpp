@@ -35,8 +35,8 @@ QString DescribeBank(const TestBank& bank, bool withHeader) {
     for (const Категория& c : bank.Categories) {
         QString line = u"# "_s + Visible(c.Name);
         if (withHeader) {
-            line += u" [in use %1, ask %2 of %3]"_s.arg(c.InUse).arg(c.AskCount).arg(
-                c.QuestionCount);
+            line +=
+                u" [in use %1, ask %2 of %3]"_s.arg(c.InUse).arg(c.AskCount).arg(c.QuestionCount);
         }
         lines << line;
         for (const Вопрос& q : c.Questions) {
