@@ -1,6 +1,7 @@
 // libFuzzer target for the GIFT reader: any bytes give a bank or errors, and a bank read
 // without errors comes back unchanged from the GIFT writer and from the .tst writer,
-// unless the writer said what it had to change.
+// unless the writer said what it had to change. Seeds and a dictionary:
+//   fuzz_gift -dict=fuzz/gift.dict CORPUS fuzz/gift_seeds examples
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
