@@ -559,7 +559,7 @@ void GiftReader::Finalize() {
     if (firstHtml_) {
         Warn(*firstHtml_,
              "тексты в формате HTML записаны простым текстом: теги удалены, "
-             "«&amp;» и подобные заменены символами");
+             "обозначения вроде &laquo; заменены символами");
     }
     if (firstMarkdown_) {
         Warn(*firstMarkdown_,
