@@ -1,7 +1,6 @@
 #include "convert/gift_reader.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "convert/html_text.h"
@@ -108,19 +107,6 @@ PosText PlainText(const PosText& chars) {
     return out;
 }
 
-std::string Percent(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    std::string s = buf;
-    while (s.back() == '0') {
-        s.pop_back();
-    }
-    if (s.back() == '.') {
-        s.pop_back();
-    }
-    return s;
-}
-
 // "%50%" or "%-33.3%" at i: the weight, moving i past it.
 std::optional<double> TakeWeight(const PosText& text, std::size_t& i) {
     if (i >= text.size() || !IsRaw(text[i], '%')) {
@@ -149,8 +135,11 @@ std::optional<double> TakeWeight(const PosText& text, std::size_t& i) {
     if (!digits || j >= text.size() || !IsRaw(text[j], '%') || number.back() == '.') {
         return std::nullopt;
     }
-    i = j + 1;
-    return std::strtod(number.c_str(), nullptr);
+    const std::optional<double> weight = ParseDecimal(number);
+    if (weight) {
+        i = j + 1;
+    }
+    return weight;
 }
 
 struct AnswerDraft {
@@ -523,7 +512,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, const PosText& tex
                        " ответа с «=»: в программе нужно будет отметить их все, а не один");
     }
     if (weighted && positive > 0 && std::fabs(positive - 100.0) > 0.5) {
-        Warn(open, "веса верных ответов дают в сумме " + Percent(positive) +
+        Warn(open, "веса верных ответов дают в сумме " + DecimalText(positive, 2) +
                        " %, а не 100 %: верными считаются все ответы с положительным весом, "
                        "частичных баллов в программе нет");
     }

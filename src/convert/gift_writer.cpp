@@ -1,6 +1,5 @@
 #include "convert/gift_writer.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "bank/utf8.h"
@@ -44,16 +43,7 @@ std::size_t Chars(std::string_view text) {
 
 // A percentage as the platforms take it: at most five decimals.
 std::string Weight(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.5f", value);
-    std::string s = buf;
-    while (s.back() == '0') {
-        s.pop_back();
-    }
-    if (s.back() == '.') {
-        s.pop_back();
-    }
-    return "%" + s + "%";
+    return "%" + DecimalText(value, 5) + "%";
 }
 
 class GiftWriter {

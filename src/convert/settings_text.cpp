@@ -1,5 +1,7 @@
 #include "convert/settings_text.h"
 
+#include <charconv>
+
 namespace zachet {
 
 namespace {
@@ -114,6 +116,36 @@ std::string GradesText(const std::array<Int16, 6>& thresholds) {
         out += (k > 0 ? "," : "") + std::to_string(thresholds[k]);
     }
     return out;
+}
+
+std::string DecimalText(double value, int decimals) {
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::string("0");
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') {
+            s.pop_back();
+        }
+        if (s.back() == '.') {
+            s.pop_back();
+        }
+    }
+    return s;
+}
+
+std::optional<double> ParseDecimal(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) {
+        c = c == ',' ? '.' : c;
+    }
+    const char* begin = s.data() + (s.starts_with('+') ? 1 : 0);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace zachet

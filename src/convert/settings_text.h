@@ -28,6 +28,12 @@ std::optional<bool> ParseYesNo(std::string_view text);
 std::optional<std::array<Int16, 5>> ParseGrades(std::string_view text);
 std::string GradesText(const std::array<Int16, 6>& thresholds);
 
+// A number with at most `decimals` digits after a point, trailing zeros dropped; a point
+// whatever the locale, as GIFT weights are written.
+std::string DecimalText(double value, int decimals);
+// "50", "-33.3" or "33,3": a weight as people write it, whatever the locale.
+std::optional<double> ParseDecimal(std::string_view text);
+
 template <class T>
 bool SetIfParsed(FileSetting<T>& setting, std::optional<T> value, SourcePos at) {
     if (!value) {
