@@ -41,15 +41,16 @@ all_listed_files_exist() {
 # The files a desktop needs are among them.
 expected_files_listed() {
     local missing=0 f size kind
-    local files=(usr/bin/zachet usr/bin/zachet-check
+    local files=(usr/bin/zachet usr/bin/zachet-check usr/bin/zachet-convert
         usr/share/applications/$id.desktop usr/share/mime/packages/$id.xml
         usr/share/metainfo/$id.metainfo.xml
         usr/share/icons/hicolor/scalable/apps/$id.svg
         usr/share/icons/hicolor/scalable/mimetypes/$id-test.svg
         usr/share/man/man1/zachet.1.gz usr/share/man/man1/zachet-check.1.gz
+        usr/share/man/man1/zachet-convert.1.gz usr/share/man/ru/man1/zachet-convert.1.gz
         usr/share/doc/zachet/copyright usr/share/doc/zachet/changelog.gz
         usr/share/doc/zachet/format-ru.md usr/share/doc/zachet/guide-ru.md
-        usr/share/doc/zachet/examples/example.tst)
+        usr/share/doc/zachet/examples/example.tst usr/share/doc/zachet/examples/fizika-8.gift)
     for size in 16 22 24 32 48 64 128 256; do
         for kind in apps/$id mimetypes/$id-test; do
             files+=("usr/share/icons/hicolor/${size}x${size}/$kind.png")
@@ -140,6 +141,15 @@ check "zachet-check on the installed example" output_is "Пример теста
 Всего вопросов -  2
 Вопросов в тесте -  2
 Время на тест -  10" "$root/usr/bin/zachet-check" "$root/usr/share/doc/zachet/examples/example.tst"
+check "zachet-convert --help" output_has "Использование: zachet-convert" \
+    "$root/usr/bin/zachet-convert" --help
+check "zachet-convert --version" output_is "zachet-convert $version" \
+    "$root/usr/bin/zachet-convert" --version
+check "zachet-convert on the installed GIFT export" output_has "Пропущено вопросов - 5" \
+    "$root/usr/bin/zachet-convert" "$root/usr/share/doc/zachet/examples/fizika-8.gift" \
+    "$scratch/fizika-8.tst"
+check "zachet-check on what it wrote" output_has "Всего вопросов -  30" \
+    "$root/usr/bin/zachet-check" "$scratch/fizika-8.tst"
 check "lintian" lintian_clean
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "the menu entry is under Education" \

@@ -70,6 +70,9 @@ class TestConvertCli : public QObject {
         QTest::addColumn<QString>("stderrHas");
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << "Использование: zachet-convert"
                               << "";
+        QTest::newRow("version, before any file")
+            << QStringList{u"--version"_s, u"нет.gift"_s} << 0
+            << QString::fromUtf8("zachet-convert " ZACHET_VERSION "\n") << "";
         QTest::newRow("no files") << QStringList{} << 2 << ""
                                   << "zachet-convert: нужны два файла: откуда и куда\n\n"
                                      "Использование:";

@@ -14,6 +14,7 @@
 #include "bank/info_text.h"
 #include "convert/converter.h"
 #include "convert/settings_text.h"
+#include "zachet_version.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void PrintHelp(std::ostream& out) {
            "                  от половины — 3, от 70 % — 4, от 85 % — 5\n"
            "  --utf8          записать .tst в UTF-8 с меткой порядка байтов, а не в cp1251\n"
            "  --help          показать эту справку\n"
+           "  --version       показать версию программы\n"
            "\n"
            "Чего нет в параметрах, берётся из входного файла (.tst или GIFT, записанного\n"
            "этой программой), а иначе — по умолчанию. Вопросы, которые программа не может\n"
@@ -125,6 +127,7 @@ struct Arguments {
     HeaderOptions header;
     bool utf8 = false;
     bool help = false;
+    bool version = false;
 };
 
 class UsageError {
@@ -179,12 +182,15 @@ Arguments ParseArguments(int argc, char** argv) {
             }
             return *f;
         };
-        const bool flag = arg == "--help" || arg == "--strict" || arg == "--utf8";
+        const bool flag =
+            arg == "--help" || arg == "--version" || arg == "--strict" || arg == "--utf8";
         if (flag && inlineValue) {
             throw UsageError("у параметра «" + arg + "» не бывает значения");
         }
         if (arg == "--help") {
             a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
         } else if (arg == "--strict") {
             a.header.strict = true;
         } else if (arg == "--utf8") {
@@ -326,6 +332,10 @@ int main(int argc, char** argv) {
         const Arguments a = ParseArguments(argc, argv);
         if (a.help) {
             PrintHelp(std::cout);
+            return kExitOk;
+        }
+        if (a.version) {
+            std::cout << "zachet-convert " << kVersion << '\n';
             return kExitOk;
         }
         if (a.files.size() != 2) {
