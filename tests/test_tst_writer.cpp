@@ -127,21 +127,21 @@ class TestTstWriter : public QObject {
     }
 
     void charactersCp1251LacksAreErrors() {
-        const TestBank bank = BankWithText("x ≤ y и 😀");
+        const TestBank bank = BankWithText("x ≤ y и 😀 ≠");
         const WrittenFile cp1251 = WriteTst(bank);
-        QCOMPARE(cp1251.issues.size(), std::size_t{8});
+        QCOMPARE(cp1251.issues.size(), std::size_t{4});  // one for each text
         const TextIssue& first = cp1251.issues[0];
         QVERIFY(first.error);
         QCOMPARE(first.place, TextPlace{TextPlace::Kind::TestName});
         QCOMPARE(first.charIndex, std::size_t{2});
         QCOMPARE(QString::fromStdString(first.message),
-                 u"символа «≤» (U+2264) нет в кодировке cp1251"_s);
-        QCOMPARE(cp1251.issues[1].charIndex, std::size_t{8});
-        QVERIFY(QString::fromStdString(cp1251.issues[1].message).contains(u"U+1F600"_s));
+                 u"символа «≤» (U+2264) нет в кодировке cp1251; других таких символов в этом "
+                 "тексте: 2"_s);
+        QCOMPARE(cp1251.issues[3].place, (TextPlace{TextPlace::Kind::Answer, 0, 0, 0}));
 
         const WrittenFile utf8 = WriteTst(bank, TextEncoding::Utf8);
         QVERIFY(utf8.issues.empty());
-        QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀\"\r\n"));
+        QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀 ≠\"\r\n"));
         QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
     }
 

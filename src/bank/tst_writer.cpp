@@ -88,16 +88,25 @@ void TstWriter::Append(std::string_view text, const TextPlace& place) {
     } else {
         std::size_t bad = std::string_view::npos;
         bytes = EncodeCp1251(text, '?', &bad);
-        // Each character cp1251 lacks is reported, not only the first.
-        for (std::size_t from = 0; bad != std::string_view::npos;) {
-            const std::size_t at = from + bad;
-            std::size_t next = at;
+        if (bad != std::string_view::npos) {
+            // One error for the text, at its first such character, with how many follow.
+            std::size_t next = bad;
             const char32_t cp = NextCodePoint(text, next);
-            issues_.push_back({place, CountCodePoints(text.substr(0, at)), true,
-                               "символа «" + std::string(text.substr(at, next - at)) + "» (" +
-                                   HexCodePoint(cp) + ") нет в кодировке cp1251"});
-            from = next;
-            EncodeCp1251(text.substr(from), '?', &bad);
+            std::size_t others = 0;
+            for (std::size_t i = next; i < text.size();) {
+                const std::size_t from = i;
+                if (NextCodePoint(text, i) >= 0x80) {
+                    std::size_t lacking = std::string_view::npos;
+                    EncodeCp1251(text.substr(from, i - from), '?', &lacking);
+                    others += lacking != std::string_view::npos ? 1 : 0;
+                }
+            }
+            std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
+                                  HexCodePoint(cp) + ") нет в кодировке cp1251";
+            if (others > 0) {
+                message += "; других таких символов в этом тексте: " + std::to_string(others);
+            }
+            issues_.push_back({place, CountCodePoints(text.substr(0, bad)), true, message});
         }
     }
     // Any line end inside a quoted text reads back as one line end.

@@ -52,9 +52,7 @@ class AikenReader {
     }
 
     ReadResult Read(std::string_view bytes) {
-        for (const PosText& raw : DecodeLines(bytes)) {
-            Line(Trimmed(raw));
-        }
+        ForEachLine(bytes, [this](const PosText& raw) { Line(Trimmed(raw)); });
         if (pending_) {
             Error(pending_->start, "у вопроса нет строки «ANSWER: буква»");
         }

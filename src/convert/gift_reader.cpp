@@ -203,9 +203,7 @@ class GiftReader {
 };
 
 ReadResult GiftReader::Read(std::string_view bytes) {
-    for (const PosText& line : DecodeLines(bytes)) {
-        Line(line);
-    }
+    ForEachLine(bytes, [this](const PosText& line) { Line(line); });
     EndBlock();
     Finalize();
     return std::move(result_);

@@ -127,10 +127,12 @@ std::pair<char32_t, std::size_t> ReadEntity(const PosText& in, std::size_t i) {
     return {0, 0};
 }
 
-// Index just past the '>' that ends the tag opened at i, or 0 when it is no tag.
+// Index just past the '>' that ends the tag opened at i, or 0 when it is no tag. A tag
+// runs short: a '<' that opens nothing must not cost a scan to the end of the text.
 std::size_t TagEnd(const PosText& in, std::size_t i) {
+    constexpr std::size_t kLongestTag = 2000;
     char32_t quote = 0;
-    for (std::size_t j = i + 1; j < in.size(); ++j) {
+    for (std::size_t j = i + 1; j < in.size() && j - i < kLongestTag; ++j) {
         const char32_t c = in[j].c;
         if (quote != 0) {
             quote = c == quote ? 0 : quote;
@@ -143,13 +145,22 @@ std::size_t TagEnd(const PosText& in, std::size_t i) {
     return 0;
 }
 
+// Whether `what` stands at i, in any case.
+bool At(const PosText& in, std::size_t i, std::u32string_view what) {
+    if (i + what.size() > in.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < what.size(); ++k) {
+        if (Lower(in[i + k].c) != what[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t Find(const PosText& in, std::size_t from, std::u32string_view what) {
     for (std::size_t j = from; j + what.size() <= in.size(); ++j) {
-        bool match = true;
-        for (std::size_t k = 0; k < what.size() && match; ++k) {
-            match = Lower(in[j + k].c) == what[k];
-        }
-        if (match) {
+        if (At(in, j, what)) {
             return j;
         }
     }
@@ -162,7 +173,7 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
     PlainBuilder out;
     for (std::size_t i = 0; i < in.size();) {
         const PosChar& ch = in[i];
-        if (ch.c == '<' && Find(in, i, U"<!--") == i) {
+        if (ch.c == '<' && At(in, i, U"<!--")) {
             const std::size_t close = Find(in, i + 4, U"-->");
             i = std::min(in.size(), close + 3);
             continue;

@@ -5,7 +5,7 @@
 
 namespace zachet {
 
-std::vector<PosText> DecodeLines(std::string_view bytes) {
+void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line) {
     EncodingSniffer sniffer;
     sniffer.Feed(bytes);
     std::string utf8;
@@ -14,8 +14,8 @@ std::vector<PosText> DecodeLines(std::string_view bytes) {
         AppendCp1251AsUtf8(utf8, text);
         text = utf8;
     }
-    std::vector<PosText> lines(1);
-    int line = 1;
+    PosText current;
+    int number = 1;
     int column = 1;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = NextCodePoint(text, i);
@@ -23,15 +23,16 @@ std::vector<PosText> DecodeLines(std::string_view bytes) {
             if (c == '\r' && i < text.size() && text[i] == '\n') {
                 ++i;
             }
-            lines.emplace_back();
-            ++line;
+            line(current);
+            current.clear();
+            ++number;
             column = 1;
             continue;
         }
-        lines.back().push_back({c, {line, column}});
+        current.push_back({c, {number, column}});
         ++column;
     }
-    return lines;
+    line(current);
 }
 
 TextOrigin TextOrigin::Whole(SourcePos pos, bool exact) {

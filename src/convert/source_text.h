@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,10 @@ struct PosChar {
 };
 using PosText = std::vector<PosChar>;
 
-// A file's characters, line by line, each line without its end. The encoding is
-// decided as the loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
-std::vector<PosText> DecodeLines(std::string_view bytes);
+// Hands a file's characters to `line`, one line at a time and each without its end, so
+// that a large file is never held as characters whole. The encoding is decided as the
+// loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
+void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line);
 
 // Where each character of a converted text came from, kept as runs of neighbouring columns.
 class TextOrigin {
