@@ -32,6 +32,7 @@ PosText Slice(const PosText& text, std::size_t begin) {
                    text.end());
 }
 
+// A question read so far, waiting for its ANSWER line.
 struct Pending {
     SourcePos start;
     PosText text;

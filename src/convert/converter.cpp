@@ -41,9 +41,9 @@ ReadResult ReadTst(std::string_view bytes) {
         const Категория& cat = bank.Categories[c];
         const SourceMap::Category& m = r.map.categories[c];
         s.categories.push_back({m.inUse, {m.askCountRead, m.askCount}, {cat.InUse, m.inUse}});
-        BankOrigins::Category origins{TextOrigin::Whole(m.inUse, false), {}};
+        BankOrigins::Category origins{TextOrigin::FieldOnly(m.inUse), {}};
         for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
-            const TextOrigin at = TextOrigin::Whole(m.questions[q].text, false);
+            const TextOrigin at = TextOrigin::FieldOnly(m.questions[q].text);
             origins.questions.push_back(
                 {at, std::vector<TextOrigin>(cat.Questions[q].Answers.size(), at)});
         }
@@ -58,7 +58,7 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
     const FileSettings& s = r.settings;
     bank.TestName = o.name.value_or(s.name.value.value_or(stem));
     if (!o.name && s.name.value && s.name.pos.line > 0) {
-        r.origins.testName = TextOrigin::Whole(s.name.pos, false);
+        r.origins.testName = TextOrigin::FieldOnly(s.name.pos);
     }
     bank.TimeLimitMinutes = o.minutes.value_or(s.minutes.value.value_or(0));
     bank.StrictMode = o.strict || s.strict.value.value_or(false);

@@ -35,10 +35,10 @@ void ForEachLine(std::string_view bytes, const std::function<void(const PosText&
     line(current);
 }
 
-TextOrigin TextOrigin::Whole(SourcePos pos, bool exact) {
+TextOrigin TextOrigin::FieldOnly(SourcePos pos) {
     TextOrigin o;
     o.runs_.push_back({0, pos});
-    o.exact_ = exact;
+    o.exact_ = false;
     return o;
 }
 
@@ -100,15 +100,6 @@ PlacedText Place(const PosText& chars) {
     for (const PosChar& ch : chars) {
         AppendUtf8(out.text, ch.c);
         out.origin.Add(ch.pos);
-    }
-    return out;
-}
-
-PosText FromUtf8(std::string_view utf8, SourcePos pos) {
-    PosText out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        out.push_back({NextCodePoint(utf8, i), pos});
-        ++pos.column;
     }
     return out;
 }

@@ -36,8 +36,8 @@ void ForEachLine(std::string_view bytes, const std::function<void(const PosText&
 class TextOrigin {
   public:
     TextOrigin() = default;
-    // Every character at one place: for texts whose characters cannot be told apart.
-    static TextOrigin Whole(SourcePos pos, bool exact);
+    // Every character at the place of its field: for files that keep no more than that.
+    static TextOrigin FieldOnly(SourcePos pos);
 
     // Appends the place of the next character.
     void Add(SourcePos pos);
@@ -78,7 +78,6 @@ struct PlacedText {
 };
 PlacedText Place(const PosText& chars);
 
-PosText FromUtf8(std::string_view utf8, SourcePos pos);
 std::string ToUtf8(const PosText& chars);
 
 bool IsBlankChar(char32_t c);
