@@ -7,10 +7,12 @@
 #include "attempt/attempt_text.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
+#include "attempt/spoken_text.h"
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
 #include "ui/main_window.h"
 #include "ui/panel_content.h"
+#include "ui/spoken_content.h"
 #include "ui/user_dialogs.h"
 
 using namespace Qt::StringLiterals;
@@ -48,6 +50,12 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     connect(&window_, &MainWindow::timerTicked, this, &AttemptController::OnTick);
     connect(&window_, &MainWindow::closeTestClicked, this, &AttemptController::CloseResults);
     connect(&window_, &MainWindow::closeRequested, this, &AttemptController::OnCloseRequested);
+    connect(&window_, &MainWindow::timeLeftRequested, this, &AttemptController::SpeakTimeLeft);
+    connect(&window_, &MainWindow::questionRepeatRequested, this, [this] {
+        if (state_.InProgress) {
+            RepeatQuestion(window_, state_);
+        }
+    });
     connect(&window_, &MainWindow::optionClicked, this, [this](int slot) {
         if (state_.InProgress) {
             RecordOptionMark(state_, state_.CurrentIndex, static_cast<Int16>(slot));
@@ -85,6 +93,7 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
             state_.IsLoaded = true;
             state_.InProgress = false;
             ShowTestInfo(window_, bank_, state_);
+            PresentTestInfo(window_, bank_);
             window_.FocusFirstName();  // the next thing a student does is type the name
             return std::nullopt;
         }
@@ -130,7 +139,11 @@ void AttemptController::StartTest() {
     state_.LastName = window_.LastName().toStdString();
     state_.GroupName = window_.GroupName().toStdString();
     window_.SetPanelVisible(Panel::Question, true);
-    GoToQuestion(0);
+    // The countdown label keeps the last attempt's text for a second; not its colour.
+    window_.SetTimeUrgent(false);
+    minutesHeard_ = bank_.TimeLimitMinutes;
+    GoToQuestion(0, bank_.TimeLimitMinutes > 0 ? TimeLeftSpoken(bank_.TimeLimitMinutes)
+                                               : kNoTimeLimitSpoken);
     state_.ElapsedSeconds = 0;
     startedAt_ = clock_.Now();
     state_.TotalSeconds = std::int32_t{bank_.TimeLimitMinutes} * 60;
@@ -140,13 +153,14 @@ void AttemptController::StartTest() {
     }
 }
 
-void AttemptController::GoToQuestion(Int16 index) {
+void AttemptController::GoToQuestion(Int16 index, const std::string& spokenLead) {
     if (index < 0 || index >= state_.AttemptSize) {
         return;
     }
     state_.CurrentIndex = index;
     ShowQuestion(window_, state_);
     UpdateButtons();
+    PresentQuestion(window_, state_, spokenLead);
 }
 
 void AttemptController::OnEndRequest() {
@@ -180,13 +194,32 @@ void AttemptController::OnTick() {
     const auto rounded = static_cast<std::int32_t>(
         std::min(std::round(elapsed), static_cast<double>(state_.TotalSeconds)));
     state_.ElapsedSeconds = std::max(state_.ElapsedSeconds, rounded);
-    ShowTimeLeft(window_, MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
+    const Int16 minutes = MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds);
+    ShowTimeLeft(window_, minutes);
     if (state_.ElapsedSeconds >= state_.TotalSeconds) {
-        FinishTest();
+        FinishTest(kTimeUpSpoken);
+        return;
+    }
+    if (CrossesTimeWarning(minutesHeard_, minutes)) {
+        Announce(window_, TimeLeftSpoken(minutes));
+    }
+    minutesHeard_ = minutes;
+}
+
+void AttemptController::SpeakTimeLeft() {
+    if (!state_.InProgress) {
+        Announce(window_, kNoAttemptSpoken);
+    } else if (bank_.TimeLimitMinutes <= 0) {
+        Announce(window_, kNoTimeLimitSpoken);
+    } else {
+        // Before the first tick the formula counts one minute more than the limit.
+        const long minutes = std::min<long>(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds),
+                                            bank_.TimeLimitMinutes);
+        Announce(window_, TimeLeftSpoken(minutes));
     }
 }
 
-void AttemptController::FinishTest() {
+void AttemptController::FinishTest(const std::string& spokenLead) {
     window_.SetPanelVisible(Panel::Results, true);
     window_.SetPanelVisible(Panel::Question, false);
     window_.SetTimeLabelVisible(false);
@@ -197,6 +230,7 @@ void AttemptController::FinishTest() {
     state_.InProgress = false;
     state_.ResultsShown = true;
     UpdateButtons();
+    PresentResults(window_, state_, grade, correct, spokenLead);
 }
 
 void AttemptController::UpdateButtons() {
@@ -222,6 +256,10 @@ void AttemptController::CloseResults() {
 
 void AttemptController::OnCloseRequested(bool* cancel) {
     *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
+    if (*cancel) {
+        // Nothing is shown, but a student who cannot see the window must know why it stays.
+        Announce(window_, kCloseRefusedSpoken);
+    }
 }
 
 }  // namespace zachet

@@ -38,15 +38,18 @@ class AttemptController final : public QObject {
     void OpenTest();
     void OnStartRequest();
     void StartTest();
-    void GoToQuestion(Int16 index);
+    // `spokenLead` is told to screen readers before the question or the results.
+    void GoToQuestion(Int16 index, const std::string& spokenLead = {});
     void OnEndRequest();
     void OnTick();
-    void FinishTest();
+    void FinishTest(const std::string& spokenLead = {});
     void UpdateButtons();
     void CloseResults();
     void OnCloseRequested(bool* cancel);
     // A failed open leaves no test behind: no summary of another test, no half bank.
     void AbandonOpen();
+    // Ctrl+T: the time left, spoken.
+    void SpeakTimeLeft();
 
     MainWindow& window_;
     TestBank& bank_;
@@ -55,6 +58,8 @@ class AttemptController final : public QObject {
     const Clock& clock_;
     AttemptState state_;
     Clock::TimePoint startedAt_{};
+    // The minutes left last told or shown, so that each warning is spoken once.
+    long minutesHeard_ = 0;
 };
 
 }  // namespace zachet

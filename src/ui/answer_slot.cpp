@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QTextLayout>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +50,11 @@ void AnswerSlot::SetAnswerText(const QString& text) {
 
 QStringList AnswerSlot::ShownLines() const {
     return lines_;
+}
+
+void AnswerSlot::ShowFullText() {
+    const QRect area = TextRect();
+    QToolTip::showText(mapToGlobal(area.bottomLeft()), PlainTooltip(text_), this, area);
 }
 
 QRect AnswerSlot::IndicatorRect() const {

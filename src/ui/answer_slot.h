@@ -20,6 +20,8 @@ class AnswerSlot final : public QAbstractButton {
     QString AnswerText() const { return text_; }
     // The text as it fits, line by line; for tests and the tooltip.
     QStringList ShownLines() const;
+    // The whole text in a tooltip by the slot, asked for from the keyboard.
+    void ShowFullText();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <cmath>
 
+#include "attempt/spoken_text.h"
+#include "ui/accessibility.h"
 #include "ui/answer_slot.h"
 
 using namespace Qt::StringLiterals;
@@ -88,6 +91,9 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& rect,
                        const QString& accessibleName) {
     auto* box = Place(new QLineEdit(parent), name, rect, Regular());
     box->setAccessibleName(accessibleName);
+    // The caret has no place until the text is first set, so the first Tab into a box
+    // moved it before the focus arrived, and screen readers then skipped the box's name.
+    box->setText(QString());
     return box;
 }
 
@@ -113,6 +119,7 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& rect, const
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    InstallAccessibleRoles();
     setObjectName("frmTest");
     setWindowTitle(u"Тест"_s);
     setFixedSize(Px(9075), Px(6375));
@@ -162,6 +169,8 @@ MainWindow::MainWindow(QWidget* parent)
         connect(check, &QAbstractButton::clicked, this,
                 [this, i, check] { emit checkClicked(i, check->isChecked()); });
     }
+    announcer_ = new Announcer(this);
+    BuildReaderKeys();
     btnOpen_->setFocus();
 }
 
@@ -227,7 +236,7 @@ void MainWindow::BuildQuestionPanel() {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
         const QString caption = u"Вариант "_s + QString::number(i + 1);
-        const QString accessible = u"Вариант ответа "_s + QString::number(i + 1);
+        const QString accessible = QString::fromStdString(AnswerNameSpoken(i));
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, frmAnsRadio_);
         Place(radio, "", Twips(180, top, 8175, i == 2 ? 435 : 495), Regular());
@@ -396,9 +405,13 @@ void MainWindow::SetLabelText(TextLabel label, const QString& text) {
             target = lblTime_;
             break;
     }
-    target->setText(text);
     // A lone digit means little to a screen reader.
-    target->setAccessibleName(label == TextLabel::Rate ? u"Оценка "_s + text : text);
+    const QString name = label == TextLabel::Rate ? u"Оценка "_s + text : text;
+    if (target->text() == text && target->accessibleName() == name) {
+        return;  // nothing to redraw, and nothing for screen readers to hear every second
+    }
+    target->setText(text);
+    target->setAccessibleName(name);
 }
 
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
@@ -451,6 +464,68 @@ void MainWindow::FocusFirstName() {
     tbxName_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::FocusAnswer(AnswerFrame frame, int slot) {
+    if (AnswerSlot* s = Slot(frame, slot)) {
+        s->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+int MainWindow::FocusedAnswer() const {
+    const AnswerFrame frame = frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
+    for (int i = 0; i < kAnswerSlots; ++i) {
+        if (focusWidget() == Slot(frame, i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void MainWindow::FocusCloseButton() {
+    btnCloseTest_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::SetAnswersHeading(AnswerFrame frame, const QString& name,
+                                   const QString& description) {
+    QGroupBox* group = frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_;
+    group->setAccessibleName(name);
+    group->setAccessibleDescription(description);
+}
+
+void MainWindow::SetFirstNameDescription(const QString& description) {
+    tbxName_->setAccessibleDescription(description);
+}
+
+void MainWindow::Announce(const QString& text) {
+    announcer_->Announce(text);
+}
+
+void MainWindow::SetTimeUrgent(bool urgent) {
+    QPalette palette;  // an empty palette gives the window's colours back
+    if (urgent) {
+        palette = lblTime_->palette();
+        palette.setColor(QPalette::WindowText, lblRate_->palette().color(QPalette::WindowText));
+    }
+    lblTime_->setPalette(palette);
+}
+
+void MainWindow::BuildReaderKeys() {
+    auto* timeLeft = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(timeLeft, &QShortcut::activated, this, &MainWindow::timeLeftRequested);
+    auto* repeat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(repeat, &QShortcut::activated, this, [this] {
+        if (!frmQuestion_->isHidden()) {
+            emit questionRepeatRequested();
+        }
+    });
+    // The whole text of the focused answer, for one that its slot shows cut.
+    auto* fullText = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), this);
+    connect(fullText, &QShortcut::activated, this, [this] {
+        if (auto* s = qobject_cast<AnswerSlot*>(focusWidget())) {
+            s->ShowFullText();
+        }
+    });
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool cancel = false;
     emit closeRequested(&cancel);
@@ -469,10 +544,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         if (key >= Qt::Key_1 && key < Qt::Key_1 + kAnswerSlots) {
             const AnswerFrame frame =
                 frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
-            AnswerSlot* s = Slot(frame, key - Qt::Key_1);
+            const int slot = key - Qt::Key_1;
+            AnswerSlot* s = Slot(frame, slot);
             if (s->isVisibleTo(frmQuestion_)) {  // the slot and its frame are shown
+                const bool hadFocus = focusWidget() == s;
                 s->setFocus(Qt::ShortcutFocusReason);
                 s->click();
+                // Screen readers tell an option's new state only after Space, and the
+                // focus did not move to tell it either.
+                if (hadFocus && frame == AnswerFrame::Options) {
+                    Announce(QString::fromStdString(AnswerStateSpoken(
+                        slot, s->AnswerText().toStdString(), false, s->isChecked())));
+                }
             }
             return;
         }

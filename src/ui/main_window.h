@@ -14,6 +14,7 @@ class QButtonGroup;
 namespace zachet {
 
 class AnswerSlot;
+class Announcer;
 
 enum class Panel { Info, Question, Results };
 enum class AnswerFrame { Options, Checks };
@@ -67,6 +68,19 @@ class MainWindow final : public QWidget {
     void SetGroupName(const QString& text);
     void FocusFirstName();
 
+    // For screen readers: where the focus goes when a question or the results are
+    // shown, what the answer frame and the first-name box are called beyond their
+    // captions, and a line spoken at once without anything shown.
+    void FocusAnswer(AnswerFrame frame, int slot);
+    // The slot of the shown frame that has the focus, or -1.
+    int FocusedAnswer() const;
+    void FocusCloseButton();
+    void SetAnswersHeading(AnswerFrame frame, const QString& name, const QString& description);
+    void SetFirstNameDescription(const QString& description);
+    void Announce(const QString& text);
+    // The time label in the grade's red, for the last minutes.
+    void SetTimeUrgent(bool urgent);
+
   signals:
     // Any request to close the window; a handler sets *cancel to keep it open.
     void closeRequested(bool* cancel);
@@ -79,6 +93,8 @@ class MainWindow final : public QWidget {
     void optionClicked(int slot);
     void checkClicked(int slot, bool checked);
     void timerTicked();
+    void timeLeftRequested();        // Ctrl+T
+    void questionRepeatRequested();  // Ctrl+R
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +105,7 @@ class MainWindow final : public QWidget {
     void BuildQuestionPanel();
     void BuildResultsPanel();
     void SetTabOrder();
+    void BuildReaderKeys();
     AnswerSlot* Slot(AnswerFrame frame, int slot) const;
     QWidget* PanelWidget(Panel panel) const;
 
@@ -127,6 +144,7 @@ class MainWindow final : public QWidget {
     QLabel* lblResGroup_ = nullptr;
     QLabel* lblRes_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
+    Announcer* announcer_ = nullptr;
 };
 
 }  // namespace zachet

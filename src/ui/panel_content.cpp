@@ -71,6 +71,7 @@ void ShowResults(MainWindow& window, const AttemptState& state, Int16 grade, Int
 
 void ShowTimeLeft(MainWindow& window, Int16 minutes) {
     window.SetLabelText(TextLabel::Time, Q(TimeLeftText(minutes)));
+    window.SetTimeUrgent(minutes <= 5);
 }
 
 }  // namespace zachet
