@@ -11,6 +11,7 @@
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "modal_answerer.h"
+#include "program_session.h"
 #include "scratch_files.h"
 #include "scripted_random.h"
 #include "tst_text.h"
@@ -37,55 +38,6 @@ std::string TestFile(int minutes, bool strict, int questions, std::optional<int>
     }
     return text.Utf8();
 }
-
-// The program as main() puts it together, with the dialogs, clock and draw scripted.
-struct Session {
-    explicit Session(UserDialogs* realDialogs = nullptr)
-        : controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock) {
-        controller.Load();
-        window.show();
-    }
-
-    void Click(const char* name) { QTest::mouseClick(FindControl(window, name), Qt::LeftButton); }
-    QString Text(const char* label) const { return LabelText(window, label); }
-    bool Visible(const char* name) const { return IsShown(window, name); }
-    bool Enabled(const char* name) const { return IsEnabled(window, name); }
-    // Which of btnOpen, btnBack, btnForward, btnEndTest are enabled, as four digits.
-    QString Buttons() const {
-        QString s;
-        for (const char* b : {"btnOpen", "btnBack", "btnForward", "btnEndTest"}) {
-            s += Enabled(b) ? u'1' : u'0';
-        }
-        return s;
-    }
-    void Open(const std::string& path) {
-        dialogs.chosenFile = QString::fromStdString(path);
-        Click("btnOpen");
-    }
-    void TypeNames(const QString& first, const QString& last, const QString& group) {
-        FindControl<QLineEdit>(window, "tbxName")->setText(first);
-        FindControl<QLineEdit>(window, "tbxLastName")->setText(last);
-        FindControl<QLineEdit>(window, "tbxGroup")->setText(group);
-    }
-    void OpenAndStart(const std::string& path) {
-        Open(path);
-        TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
-        Click("btnStartTest");
-    }
-    // One timer tick, `seconds` after the last one.
-    void Tick(double seconds = 1.0) {
-        clock.Advance(seconds);
-        emit window.timerTicked();
-    }
-    bool CloseWindow() { return window.close(); }
-
-    FakeDialogs dialogs;
-    FakeClock clock;
-    ScriptedRandom random;
-    TestBank bank;
-    MainWindow window;
-    AttemptController controller;
-};
 
 // A program started on one file, its standard error gathered as it comes.
 class ProgramRun {

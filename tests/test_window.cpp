@@ -429,8 +429,8 @@ class TestWindow : public QObject {
                                  "btnBack", "btnForward", "btnEndTest", "btnCloseTest"}) {
             QVERIFY2(!FindControl(*window_, name)->accessibleName().isEmpty(), name);
         }
-        QCOMPARE(Slot("radAns", 3)->accessibleName(), u"Вариант ответа 4"_s);
-        QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"Вариант ответа 1"_s);
+        QCOMPARE(Slot("radAns", 3)->accessibleName(), u"Вариант 4"_s);
+        QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"Вариант 1"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("radAns", 3))->role(),
                  QAccessible::RadioButton);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("chkAns", 0))->role(),

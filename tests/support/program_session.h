@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QTest>
+#include <string>
+
+#include "attempt/attempt_controller.h"
+#include "bank/test_bank.h"
+#include "fake_clock.h"
+#include "fake_dialogs.h"
+#include "scripted_random.h"
+#include "ui/main_window.h"
+#include "window_probe.h"
+
+namespace zachet::testing {
+
+// The program as main() puts it together, with the dialogs, clock and draw scripted.
+struct Session {
+    explicit Session(UserDialogs* realDialogs = nullptr)
+        : controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock) {
+        controller.Load();
+        window.show();
+    }
+
+    void Click(const char* name) { QTest::mouseClick(FindControl(window, name), Qt::LeftButton); }
+    QString Text(const char* label) const { return LabelText(window, label); }
+    bool Visible(const char* name) const { return IsShown(window, name); }
+    bool Enabled(const char* name) const { return IsEnabled(window, name); }
+    // Which of btnOpen, btnBack, btnForward, btnEndTest are enabled, as four digits.
+    QString Buttons() const {
+        QString s;
+        for (const char* b : {"btnOpen", "btnBack", "btnForward", "btnEndTest"}) {
+            s += Enabled(b) ? u'1' : u'0';
+        }
+        return s;
+    }
+    void Open(const std::string& path) {
+        dialogs.chosenFile = QString::fromStdString(path);
+        Click("btnOpen");
+    }
+    void TypeNames(const QString& first, const QString& last, const QString& group) {
+        FindControl<QLineEdit>(window, "tbxName")->setText(first);
+        FindControl<QLineEdit>(window, "tbxLastName")->setText(last);
+        FindControl<QLineEdit>(window, "tbxGroup")->setText(group);
+    }
+    void OpenAndStart(const std::string& path) {
+        Open(path);
+        TypeNames(QStringLiteral("Иван"), QStringLiteral("Иванов"), QStringLiteral("ИТ-11"));
+        Click("btnStartTest");
+    }
+    // One timer tick, `seconds` after the last one.
+    void Tick(double seconds = 1.0) {
+        clock.Advance(seconds);
+        emit window.timerTicked();
+    }
+    bool CloseWindow() { return window.close(); }
+
+    FakeDialogs dialogs;
+    FakeClock clock;
+    ScriptedRandom random;
+    TestBank bank;
+    MainWindow window;
+    AttemptController controller;
+};
+
+}  // namespace zachet::testing

@@ -1,0 +1,423 @@
+// What screen readers get from the window: the roles and names of its controls, where
+// the focus goes at each step of an attempt, and the events sent, as the accessibility
+// interface shows them on the offscreen platform.
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
+
+#include "accessible_spy.h"
+#include "attempt/attempt_text.h"
+#include "program_session.h"
+#include "scratch_files.h"
+#include "tst_text.h"
+#include "ui/answer_slot.h"
+#include "ui/panel_content.h"
+#include "window_probe.h"
+
+using namespace zachet;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kLongAnswer = u"Очень длинный ответ, который не помещается в две строки слота: "_s +
+                            u"он тянется и тянется, "_s.repeated(8) +
+                            u"пока слот не обрежет его, а в конце стоит <хвост>"_s;
+
+// Three questions in the order drawn: one answer of two, several of three (one of them
+// too long for its slot), one of two. Answer 1 of each is right.
+std::string ThreeQuestions(int minutes, bool strict) {
+    return TstText()
+        .Name("Проба")
+        .Minutes(minutes)
+        .Strict(strict)
+        .Thresholds({1, 2, 2, 3, 3})
+        .Category("К", true, 3)
+        .Question("Столица Франции?", {{"Париж", true}, {"Лион", false}})
+        .Question("Какие числа чётные",
+                  {{"2", true}, {"4", true}, {kLongAnswer.toStdString(), false}})
+        .Question("Сколько будет 2+2?", {{"4", true}, {"5", false}})
+        .Utf8();
+}
+
+bool IsWindowRole(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::Window:
+        case QAccessible::Dialog:
+        case QAccessible::AlertMessage:
+        case QAccessible::Border:  // exported to screen readers as a frame, like a window
+        case QAccessible::HelpBalloon:
+        case QAccessible::Assistant:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QAccessibleInterface* Accessible(const QWidget& root, const char* name) {
+    return QAccessible::queryAccessibleInterface(FindControl(root, name));
+}
+
+QString FocusName(const Session& s) {
+    const QWidget* w = s.window.focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+// The question on screen, as the draw put it.
+QString CurrentQuestion(const Session& s) {
+    const AttemptState& st = s.controller.State();
+    return QString::fromStdString(
+        st.AttemptQuestions[static_cast<std::size_t>(st.CurrentIndex)].Text);
+}
+
+void Key(Session& s, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = s.window.focusWidget() ? s.window.focusWidget() : &s.window;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
+
+// Window shortcuts and the toolkit's own focus moves need the window to be active.
+void Activate(Session& s) {
+    s.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&s.window));
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+    ScratchFiles files_;
+
+  private slots:
+    void onlyTheWindowHasAWindowRole() {
+        Session s;
+        s.Open(files_.Write("t.tst", ThreeQuestions(0, false)));
+        const auto check = [&s](const char* when) {
+            int controls = 0;
+            for (QWidget* w : s.window.findChildren<QWidget*>()) {
+                if (w->focusPolicy() == Qt::NoFocus) {
+                    continue;
+                }
+                ++controls;
+                // Up to the application: the window alone may say it is one.
+                for (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+                     a && a->role() != QAccessible::Application; a = a->parent()) {
+                    const bool top = a->object() == &s.window;
+                    QVERIFY2(IsWindowRole(a->role()) == top,
+                             qPrintable(u"%1: %2 above %3 (role %4)"_s.arg(
+                                 QString::fromLatin1(when), a->object()->objectName(),
+                                 w->objectName(), QString::number(a->role()))));
+                }
+            }
+            QVERIFY(controls > 20);
+        };
+        check("test open");
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        s.Click("btnStartTest");
+        check("question");
+        s.dialogs.answers = {MessageAnswer::Yes};  // ends with the questions unanswered
+        s.Click("btnEndTest");
+        QVERIFY(s.Visible("frmResults"));
+        check("results");
+        QCOMPARE(QAccessible::queryAccessibleInterface(&s.window)->role(), QAccessible::Window);
+    }
+
+    void controlsTellTheirRoles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::newRow("the panel area") << u"box"_s << int{QAccessible::Client};
+        QTest::newRow("a panel") << u"frmInfo"_s << int{QAccessible::Client};
+        QTest::newRow("student frame") << u"frmStudInfo"_s << int{QAccessible::Grouping};
+        QTest::newRow("name box") << u"tbxName"_s << int{QAccessible::EditableText};
+        QTest::newRow("start") << u"btnStartTest"_s << int{QAccessible::PushButton};
+        QTest::newRow("time") << u"lblTime"_s << int{QAccessible::StaticText};
+        QTest::newRow("option frame") << u"frmAnsRadio"_s << int{QAccessible::Grouping};
+        QTest::newRow("option") << u"radAns3"_s << int{QAccessible::RadioButton};
+        QTest::newRow("check box") << u"chkAns0"_s << int{QAccessible::CheckBox};
+        QTest::newRow("grade") << u"lblRate"_s << int{QAccessible::StaticText};
+        QTest::newRow("announcements") << u"announcer"_s << int{QAccessible::Notification};
+    }
+    void controlsTellTheirRoles() {
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        MainWindow window;
+        QCOMPARE(int{Accessible(window, qPrintable(name))->role()}, role);
+    }
+
+    void gradeIsNamedWithItsDigit() {
+        MainWindow window;
+        AttemptState state;
+        state.AttemptSize = 3;
+        ShowResults(window, state, 5, 3);  // the digit the label holds at rest
+        QCOMPARE(Accessible(window, "lblRate")->text(QAccessible::Name), u"Оценка 5"_s);
+    }
+
+    void answersTellTheirNumberAndWholeText() {
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
+        while (CurrentQuestion(s) != u"Какие числа чётные"_s) {
+            Key(s, Qt::Key_PageDown);
+        }
+        const int index = s.controller.State().CurrentIndex;
+        QAccessibleInterface* group = Accessible(s.window, "frmAnsChk");
+        QCOMPARE(group->text(QAccessible::Name), u"Вопрос %1 из 3"_s.arg(index + 1));
+        QCOMPARE(group->text(QAccessible::Description), u"Какие числа чётные"_s);
+        QAccessibleInterface* cut = Accessible(s.window, "chkAns2");
+        QCOMPARE(cut->text(QAccessible::Name), u"Вариант 3"_s);
+        QVERIFY(FindControl<AnswerSlot>(s.window, "chkAns2")->ShownLines().last().endsWith(u"…"_s));
+        QCOMPARE(cut->text(QAccessible::Description), kLongAnswer);
+        QCOMPARE(Accessible(s.window, "chkAns1")->text(QAccessible::Description), u"4"_s);
+        QVERIFY(Accessible(s.window, "chkAns1")->state().checkable);
+        QVERIFY(!Accessible(s.window, "chkAns1")->state().checked);
+        Key(s, Qt::Key_2);
+        QVERIFY(Accessible(s.window, "chkAns1")->state().checked);
+    }
+
+    void focusGoesWhereTheStudentActsNext() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        s.Open(files_.Write("t.tst", ThreeQuestions(0, false)));
+        QCOMPARE(FocusName(s), u"tbxName"_s);
+        QCOMPARE(Accessible(s.window, "tbxName")->text(QAccessible::Description),
+                 u"Проба. Категорий в тесте: 1. Всего вопросов: 3. Вопросов в тесте: 3. "
+                 "Время на тест не ограничено."_s);
+
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        spy.Clear();
+        s.Click("btnStartTest");
+        const QString first = CurrentQuestion(s);
+        const char* firstSlot = first == u"Какие числа чётные"_s ? "chkAns0" : "radAns0";
+        QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot));
+        QVERIFY(spy.Announcements().last().startsWith(u"Время не ограничено. Вопрос 1 из 3. "_s +
+                                                      first));
+
+        Key(s, Qt::Key_2);  // choose answer 2: the focus goes with it
+        QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot).replace(u'0', u'1'));
+        // Paging from an answer lands on the next question's first answer, also when the
+        // forward button turns off under it.
+        for (int i = 1; i < 3; ++i) {
+            Key(s, Qt::Key_PageDown);
+            QCOMPARE(s.controller.State().CurrentIndex, Int16(i));
+            QVERIFY(FocusName(s) == u"radAns0"_s || FocusName(s) == u"chkAns0"_s);
+            QVERIFY(spy.Announcements().last().startsWith(
+                u"Вопрос %1 из 3. %2"_s.arg(i + 1).arg(CurrentQuestion(s))));
+        }
+        QVERIFY(!s.Enabled("btnForward"));
+        Key(s, Qt::Key_PageUp);
+        Key(s, Qt::Key_PageUp);  // back on question 1: its chosen answer has the focus
+        QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot).replace(u'0', u'1'));
+        QVERIFY(spy.Announcements().last().endsWith(
+            first == u"Какие числа чётные"_s ? u"Вариант 2: 4, отмечен."_s : u", выбран."_s));
+
+        // The end question's No goes to the first question without an answer.
+        s.dialogs.answers = {MessageAnswer::No};
+        s.Click("btnEndTest");
+        QCOMPARE(s.controller.State().CurrentIndex, Int16{1});
+        QVERIFY(FocusName(s) == u"radAns0"_s || FocusName(s) == u"chkAns0"_s);
+        Key(s, Qt::Key_1);
+        Key(s, Qt::Key_PageDown);
+        Key(s, Qt::Key_1);
+
+        s.Click("btnEndTest");
+        QVERIFY(s.Visible("frmResults"));
+        QCOMPARE(FocusName(s), u"btnCloseTest"_s);
+        const int grade = s.Text("lblRate").toInt();
+        QVERIFY(
+            spy.Announcements().last().startsWith(u"Оценка %1. Правильных ответов "_s.arg(grade)));
+        QVERIFY(spy.Announcements().last().endsWith(u" из 3. Иванов Иван, группа ИТ-11."_s));
+
+        Key(s, Qt::Key_Space);
+        QVERIFY(!s.Visible("frmResults"));
+        QCOMPARE(FocusName(s), u"btnOpen"_s);
+    }
+
+    void timeLabelIsQuietWhileItsTextStands() {
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(2, false)));
+        AccessibleEventSpy spy;
+        s.Tick();
+        QVERIFY(!spy.For(u"lblTime"_s).empty());  // "Время:" gives way to the minutes
+        spy.Clear();
+        for (int t = 2; t <= 60; ++t) {
+            s.Tick();
+        }
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
+        QCOMPARE(spy.For(u"lblTime"_s).size(), std::size_t{0});
+        s.Tick();
+        QCOMPARE(s.Text("lblTime"), u"Время -  1 минут(ы)"_s);
+        QVERIFY(!spy.For(u"lblTime"_s).empty());
+    }
+
+    void warningsAtTenFiveAndOneMinutes_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<double>("tick");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("twelve minutes")
+            << 12 << 1.0
+            << QStringList{u"Осталось 10 минут."_s, u"Осталось 5 минут."_s,
+                           u"Осталась 1 минута."_s};
+        QTest::newRow("the limit itself is not warned of")
+            << 5 << 1.0 << QStringList{u"Осталась 1 минута."_s};
+        // A stalled event loop may skip a minute: the warning comes with the next one.
+        QTest::newRow("late ticks") << 12 << 70.0
+                                    << QStringList{u"Осталось 10 минут."_s, u"Осталось 4 минуты."_s,
+                                                   u"Осталась 1 минута."_s};
+    }
+    void warningsAtTenFiveAndOneMinutes() {
+        QFETCH(int, limit);
+        QFETCH(double, tick);
+        QFETCH(QStringList, heard);
+        AccessibleEventSpy spy;
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(limit, false)));
+        QStringList said = spy.Announcements();
+        QVERIFY(said.last().startsWith(u"Осталось %1 минут. Вопрос 1 из 3."_s.arg(limit)));
+        spy.Clear();
+        int urgentFrom = 0;
+        while (s.controller.State().InProgress) {
+            s.Tick(tick);
+            const QPalette p = FindControl(s.window, "lblTime")->palette();
+            if (!urgentFrom && p.color(QPalette::WindowText) == QColor(255, 0, 0)) {
+                urgentFrom = MinutesLeft(s.controller.State().TotalSeconds,
+                                         s.controller.State().ElapsedSeconds);
+            }
+        }
+        said = spy.Announcements();
+        QVERIFY2(said.last().startsWith(u"Время истекло. Оценка 0. Правильных ответов 0 из 3."_s),
+                 qPrintable(said.last()));
+        said.removeLast();
+        QCOMPARE(said, heard);
+        // Sighted students see the last five minutes in the grade's red.
+        QVERIFY(urgentFrom <= 5 && urgentFrom >= 4);
+    }
+
+    void theNextAttemptStartsInTheUsualColour() {
+        Session s;
+        const std::string path = files_.Write("t.tst", ThreeQuestions(5, false));
+        s.OpenAndStart(path);
+        s.Tick();
+        QCOMPARE(FindControl(s.window, "lblTime")->palette().color(QPalette::WindowText),
+                 QColor(255, 0, 0));
+        s.Tick(300);
+        s.Click("btnCloseTest");
+        s.OpenAndStart(path);
+        QVERIFY(FindControl(s.window, "lblTime")->palette().color(QPalette::WindowText) !=
+                QColor(255, 0, 0));
+    }
+
+    void refusedCloseIsHeard_data() {
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("strict keeps the window") << true;
+        QTest::newRow("otherwise it closes") << false;
+    }
+    void refusedCloseIsHeard() {
+        QFETCH(bool, strict);
+        AccessibleEventSpy spy;
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, strict)));
+        spy.Clear();
+        QCOMPARE(s.CloseWindow(), !strict);
+        QCOMPARE(spy.Announcements(),
+                 strict ? QStringList{u"Окно нельзя закрыть, пока тестирование не закончено."_s}
+                        : QStringList{});
+    }
+
+    void keysTellTheTimeAndTheQuestion() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        const auto heard = [&spy] { return spy.Announcements().last(); };
+        s.Open(files_.Write("timed.tst", ThreeQuestions(2, false)));
+        Key(s, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(heard(), u"Тестирование не идёт."_s);
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        s.Click("btnStartTest");
+        Key(s, Qt::Key_T, Qt::ControlModifier);  // before the first tick: the limit itself
+        QCOMPARE(heard(), u"Осталось 2 минуты."_s);
+        s.Tick(61);
+        Key(s, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(heard(), u"Осталась 1 минута."_s);
+
+        Key(s, Qt::Key_Down);  // the next answer takes the focus
+        Key(s, Qt::Key_R, Qt::ControlModifier);
+        const bool checks = CurrentQuestion(s) == u"Какие числа чётные"_s;
+        QCOMPARE(
+            heard(),
+            u"Вопрос 1 из 3. %1%2 %3 Вариант 2: %4, не %5."_s.arg(
+                CurrentQuestion(s), checks ? u"."_s : QString(),
+                checks ? u"Можно выбрать несколько ответов."_s : u"Можно выбрать один ответ."_s,
+                checks
+                    ? u"4"_s
+                    : QString::fromStdString(s.controller.State().AttemptQuestions[0].Answers[1]),
+                checks ? u"отмечен"_s : u"выбран"_s));
+
+        Session untimed;
+        Activate(untimed);
+        untimed.OpenAndStart(files_.Write("untimed.tst", ThreeQuestions(0, false)));
+        Key(untimed, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(heard(), u"Время не ограничено."_s);
+    }
+
+    void choosingTheFocusedOptionIsHeard() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
+        while (CurrentQuestion(s) != u"Столица Франции?"_s) {
+            Key(s, Qt::Key_PageDown);
+        }
+        spy.Clear();
+        Key(s, Qt::Key_2);  // the focus moves with the choice, which tells it
+        QCOMPARE(FocusName(s), u"radAns1"_s);
+        QCOMPARE(spy.Announcements(), QStringList{});
+        Key(s, Qt::Key_1);
+        Key(s, Qt::Key_1);  // the option has the focus already: only the announcement tells it
+        QCOMPARE(spy.Announcements(), QStringList{u"Вариант 1: Париж, выбран."_s});
+        QVERIFY(s.window.SlotValue(AnswerFrame::Options, 0));
+    }
+
+    void ctrlSpaceShowsTheWholeAnswer() {
+        Session s;
+        Activate(s);
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
+        while (CurrentQuestion(s) != u"Какие числа чётные"_s) {
+            Key(s, Qt::Key_PageDown);
+        }
+        Key(s, Qt::Key_Down);
+        Key(s, Qt::Key_Down);
+        QCOMPARE(FocusName(s), u"chkAns2"_s);
+        Key(s, Qt::Key_Space, Qt::ControlModifier);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(u"&lt;хвост&gt;"_s));  // the end the slot cuts off
+        QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));    // and nothing is ticked
+        QToolTip::hideText();
+    }
+
+    void firstTabIntoTheLastNameBoxBringsTheFocusFirst() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        s.Open(files_.Write("t.tst", ThreeQuestions(0, false)));
+        Key(s, Qt::Key_Tab);
+        Key(s, Qt::Key_Tab);
+        QCOMPARE(FocusName(s), u"btnStartTest"_s);
+        spy.Clear();
+        Key(s, Qt::Key_Tab);
+        QCOMPARE(FocusName(s), u"tbxLastName"_s);
+        // A caret move ahead of the focus makes screen readers take the box for focused
+        // already, and skip its name.
+        QList<QAccessible::Event> types;
+        for (const auto& e : spy.For(u"tbxLastName"_s)) {
+            types << e.type;
+        }
+        QVERIFY(types.contains(QAccessible::Focus));
+        QVERIFY(
+            !types.mid(0, types.indexOf(QAccessible::Focus)).contains(QAccessible::TextCaretMoved));
+    }
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "test_accessibility.moc"
