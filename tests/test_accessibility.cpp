@@ -77,6 +77,17 @@ void Key(Session& s, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) 
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
+// Pages to the question with that wording, from wherever the draw put it.
+bool PageTo(Session& s, const QString& wording) {
+    for (int i = 0; i < 3; ++i) {
+        Key(s, Qt::Key_PageUp);
+    }
+    for (int i = 0; i < 3 && CurrentQuestion(s) != wording; ++i) {
+        Key(s, Qt::Key_PageDown);
+    }
+    return CurrentQuestion(s) == wording;
+}
+
 // Window shortcuts and the toolkit's own focus moves need the window to be active.
 void Activate(Session& s) {
     s.window.activateWindow();
@@ -157,9 +168,7 @@ class TestAccessibility : public QObject {
     void answersTellTheirNumberAndWholeText() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
-        while (CurrentQuestion(s) != u"Какие числа чётные"_s) {
-            Key(s, Qt::Key_PageDown);
-        }
+        QVERIFY(PageTo(s, u"Какие числа чётные"_s));
         const int index = s.controller.State().CurrentIndex;
         QAccessibleInterface* group = Accessible(s.window, "frmAnsChk");
         QCOMPARE(group->text(QAccessible::Name), u"Вопрос %1 из 3"_s.arg(index + 1));
@@ -361,31 +370,33 @@ class TestAccessibility : public QObject {
         QCOMPARE(heard(), u"Время не ограничено."_s);
     }
 
-    void choosingTheFocusedOptionIsHeard() {
+    void choosingAnOptionIsHeard() {
         AccessibleEventSpy spy;
         Session s;
         Activate(s);
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
-        while (CurrentQuestion(s) != u"Столица Франции?"_s) {
-            Key(s, Qt::Key_PageDown);
-        }
+        QVERIFY(PageTo(s, u"Столица Франции?"_s));
         spy.Clear();
-        Key(s, Qt::Key_2);  // the focus moves with the choice, which tells it
+        Key(s, Qt::Key_1);  // on the option that has the focus: only the announcement tells it
+        Key(s, Qt::Key_2);
         QCOMPARE(FocusName(s), u"radAns1"_s);
+        s.Click("radAns0");
+        QCOMPARE(spy.Announcements(),
+                 (QStringList{u"Вариант 1: Париж, выбран."_s, u"Вариант 2: Лион, выбран."_s,
+                              u"Вариант 1: Париж, выбран."_s}));
+        // A check box tells its new state itself.
+        QVERIFY(PageTo(s, u"Какие числа чётные"_s));
+        spy.Clear();
+        Key(s, Qt::Key_2);
+        QVERIFY(s.window.SlotValue(AnswerFrame::Checks, 1));
         QCOMPARE(spy.Announcements(), QStringList{});
-        Key(s, Qt::Key_1);
-        Key(s, Qt::Key_1);  // the option has the focus already: only the announcement tells it
-        QCOMPARE(spy.Announcements(), QStringList{u"Вариант 1: Париж, выбран."_s});
-        QVERIFY(s.window.SlotValue(AnswerFrame::Options, 0));
     }
 
     void ctrlSpaceShowsTheWholeAnswer() {
         Session s;
         Activate(s);
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
-        while (CurrentQuestion(s) != u"Какие числа чётные"_s) {
-            Key(s, Qt::Key_PageDown);
-        }
+        QVERIFY(PageTo(s, u"Какие числа чётные"_s));
         Key(s, Qt::Key_Down);
         Key(s, Qt::Key_Down);
         QCOMPARE(FocusName(s), u"chkAns2"_s);

@@ -59,6 +59,9 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     connect(&window_, &MainWindow::optionClicked, this, [this](int slot) {
         if (state_.InProgress) {
             RecordOptionMark(state_, state_.CurrentIndex, static_cast<Int16>(slot));
+            // Screen readers tell an option's new state only after Space, and a click
+            // may move the focus to it before it is chosen.
+            AnnounceChosenOption(window_, state_, slot);
         }
     });
     connect(&window_, &MainWindow::checkClicked, this, [this](int slot, bool checked) {

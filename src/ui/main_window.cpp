@@ -544,18 +544,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         if (key >= Qt::Key_1 && key < Qt::Key_1 + kAnswerSlots) {
             const AnswerFrame frame =
                 frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
-            const int slot = key - Qt::Key_1;
-            AnswerSlot* s = Slot(frame, slot);
+            AnswerSlot* s = Slot(frame, key - Qt::Key_1);
             if (s->isVisibleTo(frmQuestion_)) {  // the slot and its frame are shown
-                const bool hadFocus = focusWidget() == s;
                 s->setFocus(Qt::ShortcutFocusReason);
                 s->click();
-                // Screen readers tell an option's new state only after Space, and the
-                // focus did not move to tell it either.
-                if (hadFocus && frame == AnswerFrame::Options) {
-                    Announce(QString::fromStdString(AnswerStateSpoken(
-                        slot, s->AnswerText().toStdString(), false, s->isChecked())));
-                }
             }
             return;
         }

@@ -92,6 +92,15 @@ void RepeatQuestion(MainWindow& window, const AttemptState& state) {
     window.Announce(Q(QuestionAnnouncement(state, *q, focused, {})));
 }
 
+void AnnounceChosenOption(MainWindow& window, const AttemptState& state, int slot) {
+    const Вопрос* q = CurrentQuestion(state);
+    if (!q || slot < 0 || slot >= ShownAnswers(*q)) {
+        return;
+    }
+    window.Announce(Q(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)],
+                                        q->SeveralCorrect, Marked(state, slot))));
+}
+
 void PresentResults(MainWindow& window, const AttemptState& state, Int16 grade, Int16 correct,
                     const std::string& lead) {
     window.FocusCloseButton();

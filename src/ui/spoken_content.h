@@ -29,6 +29,9 @@ void PresentQuestion(MainWindow& window, const AttemptState& state, const std::s
 // The announcement once more, for the answer that has the focus now.
 void RepeatQuestion(MainWindow& window, const AttemptState& state);
 
+// After an option is chosen: "Вариант 2: Париж, выбран."
+void AnnounceChosenOption(MainWindow& window, const AttemptState& state, int slot);
+
 // After ShowResults: the focus goes to «Закрыть»; the grade, the count and the name are
 // announced after `lead` ("Время истекло.").
 void PresentResults(MainWindow& window, const AttemptState& state, Int16 grade, Int16 correct,

@@ -1,0 +1,398 @@
+#!/usr/bin/env python3
+"""A whole attempt taken by keyboard and read as a screen reader reads it: through AT-SPI.
+
+    attempt_by_keyboard.py ZACHET FIXTURE.tst
+
+Starts its own virtual display (Xvfb, with openbox so that Alt+F4 is a close request), a
+private D-Bus session and the AT-SPI registry, runs the program on the fixture, presses
+keys through the registry as a person would, and after each key checks the object that
+took the focus, its name and role, and what was announced. Exits 77 (skipped) when any
+of that cannot be started. ZACHET_TEST_DISPLAY (":95") picks the display number;
+otherwise the server takes a free one.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+WINDOW_ROLES = {"frame", "window", "dialog", "alert", "file chooser"}
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(SKIP)
+
+
+# --- Outside: the display, the window manager and the session ------------------------
+
+def start_display():
+    wanted = os.environ.get("ZACHET_TEST_DISPLAY")
+    args = ["Xvfb", "-screen", "0", "1024x768x24", "-nolisten", "tcp"]
+    if wanted:
+        server = subprocess.Popen(args[:1] + [wanted] + args[1:], stderr=subprocess.DEVNULL)
+        display = wanted
+        for _ in range(100):  # the socket appears when the server is ready
+            if os.path.exists("/tmp/.X11-unix/X" + wanted.lstrip(":")) or server.poll() is not None:
+                break
+            time.sleep(0.05)
+        time.sleep(0.2)
+    else:
+        read, write = os.pipe()
+        server = subprocess.Popen(args + ["-displayfd", str(write)], pass_fds=[write],
+                                  stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        display = ":" + number if number else None
+    if server.poll() is not None or not display:
+        return None, None
+    return server, display
+
+
+def outside(zachet, fixture):
+    for tool in ("Xvfb", "openbox", "dbus-run-session"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    if not os.path.exists(LAUNCHER):
+        skip("at-spi2-core is not installed")
+    if subprocess.run(["dbus-run-session", "--", "true"], stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        skip("no D-Bus session could be started")
+    server, display = start_display()
+    if not server:
+        skip("no virtual display could be started")
+    wm = None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+            env.pop(name, None)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with tempfile.TemporaryDirectory() as runtime:
+            os.chmod(runtime, 0o700)
+            env.update(XDG_RUNTIME_DIR=runtime, HOME=runtime, ZACHET_ATSPI_INSIDE="1",
+                       NO_AT_BRIDGE="0", GTK_MODULES="")
+            child = subprocess.run(["dbus-run-session", "--", sys.executable, __file__,
+                                    zachet, fixture], env=env, timeout=100)
+        return child.returncode
+    finally:
+        for process in (wm, server):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+
+
+# --- Inside the session: the screen reader's side --------------------------------------
+
+class Reader:
+    """What an assistive technology hears: focus changes, announcements, caret moves."""
+
+    def __init__(self, Atspi, GLib):
+        self.Atspi = Atspi
+        self.context = GLib.MainContext.default()
+        self.focused = None
+        self.focus_count = 0
+        self.announced = []
+        self.log = []  # (kind, role, name) in arrival order
+        self.listeners = []
+        for kind in ("object:state-changed:focused", "object:state-changed:showing",
+                     "object:text-caret-moved", "window:activate"):
+            listener = Atspi.EventListener.new(self.on_event)
+            listener.register(kind)
+            self.listeners.append(listener)
+
+    def on_event(self, event):
+        source = event.source
+        try:
+            source.clear_cache()
+            role = source.get_role_name()
+            name = source.get_name()
+        except Exception:
+            return
+        kind = event.type
+        if kind.startswith("object:state-changed:focused"):
+            if not event.detail1:
+                return
+            self.focused = source
+            self.focus_count += 1
+            kind = "focus"
+        elif kind.startswith("object:state-changed:showing"):
+            if not event.detail1 or role != "notification":
+                return
+            self.announced.append(name)
+            kind = "announce"
+        elif kind.startswith("object:text-caret-moved"):
+            kind = "caret"
+        else:
+            kind = "window"
+        self.log.append((kind, role, name))
+
+    def pump(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            while self.context.pending():
+                self.context.iteration(False)
+            time.sleep(0.01)
+
+    def wait(self, condition, what, timeout=5.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while self.context.pending():
+                self.context.iteration(False)
+            if condition():
+                self.pump(0.05)  # let the events of the same step arrive
+                return
+            time.sleep(0.01)
+        raise AssertionError("waited in vain for " + what + "; last events: " +
+                             repr(self.log[-8:]))
+
+    def focus(self):
+        obj = self.focused
+        obj.clear_cache()
+        parent = obj.get_parent()
+        if parent:
+            parent.clear_cache()
+        states = obj.get_state_set()
+        return {
+            "name": obj.get_name(),
+            "role": obj.get_role_name(),
+            "description": obj.get_description(),
+            "parent": parent.get_name() if parent else "",
+            "checked": states.contains(self.Atspi.StateType.CHECKED),
+        }
+
+
+class Keyboard:
+    """Keys pressed through the registry, which sends them to the display like a keyboard."""
+
+    CONTROL, ALT = 1 << 2, 1 << 3  # the X modifier masks
+    KEYSYMS = {"Tab": 0xFF09, "BackTab": 0xFE20, "space": 0x20, "Escape": 0xFF1B,
+               "Page_Down": 0xFF56, "Page_Up": 0xFF55, "F4": 0xFFC1, "Down": 0xFF54}
+
+    def __init__(self, Atspi, reader):
+        self.Atspi = Atspi
+        self.reader = reader
+
+    def sym(self, keysym):
+        self.Atspi.generate_keyboard_event(keysym, None, self.Atspi.KeySynthType.SYM)
+        self.reader.pump(0.02)
+
+    def press(self, key, modifiers=0):
+        keysym = self.KEYSYMS.get(key, ord(key[0]) if len(key) == 1 else None)
+        synth = self.Atspi.KeySynthType
+        if modifiers:
+            self.Atspi.generate_keyboard_event(modifiers, None, synth.LOCKMODIFIERS)
+        self.sym(keysym)
+        if modifiers:
+            self.Atspi.generate_keyboard_event(modifiers, None, synth.UNLOCKMODIFIERS)
+        self.reader.pump(0.02)
+
+    def type(self, text):
+        for character in text:
+            self.sym(ord(character))
+
+
+def find_application(Atspi, name, timeout=10.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app and app.get_name() == name:
+                return app
+        time.sleep(0.1)
+    return None
+
+
+def window_roles_below_top(app):
+    """Objects under the program's window that say they are windows themselves."""
+    found = []
+
+    def walk(obj, depth):
+        for i in range(obj.get_child_count()):
+            child = obj.get_child_at_index(i)
+            if not child:
+                continue
+            role = child.get_role_name()
+            if depth > 0 and role in WINDOW_ROLES:
+                found.append("%s %r" % (role, child.get_name()))
+            walk(child, depth + 1)
+
+    walk(app, 0)
+    return found
+
+
+def inside(zachet, fixture):
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+    except (ImportError, ValueError):
+        skip("the AT-SPI bindings for Python are not installed")
+    subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL)
+    reader = Reader(Atspi, GLib)
+    keys = Keyboard(Atspi, reader)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               LANG="C.UTF-8")
+    program = subprocess.Popen([zachet, fixture], env=env, stderr=subprocess.PIPE)
+    steps = []
+
+    def step(what, key=None, modifiers=0, text=None):
+        if text is not None:
+            keys.type(text)
+        elif key:
+            keys.press(key, modifiers)
+        steps.append(what)
+
+    def focus_is(name, role, parent=None):
+        def condition():
+            if not reader.focused:
+                return False
+            f = reader.focus()
+            return f["name"] == name and f["role"] == role and (
+                parent is None or f["parent"] == parent)
+        return condition
+
+    def announced_with(prefix, since):
+        return lambda: any(a.startswith(prefix) for a in reader.announced[since:])
+
+    try:
+        app = find_application(Atspi, "Зачёт")
+        if not app:
+            raise AssertionError("the program never appeared to AT-SPI")
+        reader.wait(focus_is("Имя", "text"), "the first-name box")
+        check(reader.focus()["description"].startswith("Проба. Категорий в тесте: 1."),
+              "the summary goes with the first-name box: " + reader.focus()["description"])
+        bad = window_roles_below_top(app)
+        check(not bad, "only the window may say it is one: " + ", ".join(bad))
+        top = app.get_child_at_index(0)
+        check(top.get_role_name() == "frame" and top.get_name() == "Тест",
+              "the window is a frame called Тест")
+
+        step("type the first name", text="Ivan")
+        step("Tab", "Tab")
+        reader.wait(focus_is("Группа", "text"), "the group box")
+        step("type the group", text="IT")
+        step("Tab", "Tab")
+        reader.wait(focus_is("Начать тестирование", "push button"), "the start button")
+        mark = len(reader.log)
+        step("Tab", "Tab")
+        reader.wait(focus_is("Фамилия", "text"), "the last-name box")
+        before = reader.log[mark:]
+        first_focus = next(i for i, e in enumerate(before) if e[0] == "focus")
+        check(not any(e[0] == "caret" for e in before[:first_focus]),
+              "no caret move ahead of the focus on the last-name box: %r" % before)
+        step("type the last name", text="Petrov")
+        step("Shift+Tab", "BackTab")
+        reader.wait(focus_is("Начать тестирование", "push button"), "the start button again")
+
+        heard = len(reader.announced)
+        step("Space: start", "space")
+        reader.wait(lambda: reader.focused and reader.focus()["parent"] == "Вопрос 1 из 3",
+                    "an answer of question 1")
+        check(reader.focus()["name"] == "Вариант 1", "the first answer takes the focus")
+        check(reader.focus()["role"] in ("radio button", "check box"), "an answer is a button")
+        reader.wait(announced_with("Время не ограничено. Вопрос 1 из 3. ", heard),
+                    "the first question announced")
+
+        step("2: choose answer 2", "2")
+        reader.wait(lambda: reader.focus()["name"] == "Вариант 2" and reader.focus()["checked"],
+                    "answer 2 chosen and focused")
+
+        heard = len(reader.announced)
+        step("Ctrl+T: the time", "t", Keyboard.CONTROL)
+        reader.wait(announced_with("Время не ограничено.", heard), "the time told")
+
+        heard = len(reader.announced)
+        step("Alt+F4 in strict mode", "F4", Keyboard.ALT)
+        reader.wait(announced_with("Окно нельзя закрыть", heard), "the refused close told")
+        check(program.poll() is None, "the strict attempt keeps the window")
+
+        for number in (2, 3):
+            heard = len(reader.announced)
+            step("Page Down", "Page_Down")
+            reader.wait(announced_with("Вопрос %d из 3. " % number, heard),
+                        "question %d announced" % number)
+            check(reader.focus()["name"] == "Вариант 1" and
+                  reader.focus()["parent"] == "Вопрос %d из 3" % number,
+                  "the first answer of question %d has the focus: %r" % (number, reader.focus()))
+        step("1: answer question 3", "1")
+        reader.wait(lambda: reader.focus()["checked"], "answer 1 of question 3 chosen")
+
+        def to_end_button():
+            for _ in range(12):
+                if reader.focus()["name"] == "Закончить тестирование":
+                    return
+                count = reader.focus_count
+                step("Tab", "Tab")
+                reader.wait(lambda: reader.focus_count > count, "the focus to move on Tab")
+            raise AssertionError("Tab never reached «Закончить тестирование»")
+
+        to_end_button()
+        step("Space: end with question 2 unanswered", "space")
+        reader.wait(focus_is("Да", "push button"), "the end question's Yes")
+        check(any(e[0] == "window" and e[1] == "alert" for e in reader.log[-6:]),
+              "the end question is an alert window")
+        heard = len(reader.announced)
+        step("Escape: No", "Escape")
+        reader.wait(announced_with("Вопрос 2 из 3. ", heard), "back on question 2")
+        check(reader.focus()["parent"] == "Вопрос 2 из 3" and reader.focus()["name"] == "Вариант 1",
+              "the first answer of question 2 has the focus")
+        step("1: answer question 2", "1")
+        reader.wait(lambda: reader.focus()["checked"], "answer 1 of question 2 chosen")
+
+        to_end_button()
+        heard = len(reader.announced)
+        step("Space: end", "space")
+        reader.wait(focus_is("Закрыть", "push button"), "the close button of the results")
+        reader.wait(announced_with("Оценка ", heard), "the results announced")
+        check(" из 3. Petrov Ivan, группа IT." in reader.announced[-1],
+              "the results name the student: " + reader.announced[-1])
+
+        step("Space: close the results", "space")
+        reader.wait(focus_is("Открыть тест", "push button"), "the open button")
+        step("Alt+F4", "F4", Keyboard.ALT)
+        program.wait(10)
+        check(program.returncode == 0, "the program ends when closed")
+    except AssertionError as failure:
+        print("FAIL: %s" % failure)
+        print_transcript(steps, reader)
+        return 1
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    print_transcript(steps, reader)
+    print("PASS: a whole attempt by keyboard, %d focus changes, %d announcements"
+          % (reader.focus_count, len(reader.announced)))
+    return 0
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def print_transcript(steps, reader):
+    print("keys: " + " | ".join(steps))
+    for kind, role, name in reader.log:
+        if kind in ("focus", "announce", "window"):
+            print("  %-8s %-13s %s" % (kind, role, name))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__)
+        sys.exit(2)
+    if os.environ.get("ZACHET_ATSPI_INSIDE") == "1":
+        sys.exit(inside(*sys.argv[1:]))
+    sys.exit(outside(*sys.argv[1:]))
