@@ -1,12 +1,33 @@
 #include "ui/user_dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace zachet {
+
+namespace {
+
+// When the window manager hands the focus back while the dialog's modal loop is still
+// ending, the toolkit drops the activation and no window of the program is active,
+// though it has the keyboard focus: keys and screen readers then go nowhere. Seen with
+// openbox after the open dialog, about one time in two.
+void RestoreActivation(QWidget* parent) {
+    if (!parent) {
+        return;
+    }
+    QTimer::singleShot(200, parent, [parent] {
+        if (!QApplication::activeWindow() && parent->isVisible()) {
+            QApplication::setActiveWindow(parent);
+        }
+    });
+}
+
+}  // namespace
 
 MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
                                          MessageButtons buttons, MessageIcon icon) {
@@ -29,6 +50,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(u"ОК"_s);
         box.exec();
+        RestoreActivation(parent);
         return MessageAnswer::Ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -37,6 +59,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
     box.button(QMessageBox::Yes)->setText(u"Да"_s);
     box.button(QMessageBox::No)->setText(u"Нет"_s);
     box.exec();
+    RestoreActivation(parent);
     // Closing the box without a button counts as No: nothing is started or ended by it.
     return box.clickedButton() == box.button(QMessageBox::Yes) ? MessageAnswer::Yes
                                                                : MessageAnswer::No;
@@ -45,6 +68,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
 std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent) {
     const QString path =
         QFileDialog::getOpenFileName(parent, QString(), QString(), u"Тесты (*.tst)"_s);
+    RestoreActivation(parent);
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -4,9 +4,9 @@
     attempt_by_keyboard.py ZACHET FIXTURE.tst
 
 Starts its own virtual display (Xvfb, with openbox so that Alt+F4 is a close request), a
-private D-Bus session and the AT-SPI registry, runs the program on the fixture, presses
-keys through the registry as a person would, and after each key checks the object that
-took the focus, its name and role, and what was announced. Exits 77 (skipped) when any
+private D-Bus session and the AT-SPI registry, runs the program, opens the fixture in its
+open dialog, presses keys through the registry as a person would, and after each key
+checks the object that took the focus, its name and role, and what was announced. Exits 77 (skipped) when any
 of that cannot be started. ZACHET_TEST_DISPLAY (":95") picks the display number;
 otherwise the server takes a free one.
 """
@@ -155,26 +155,30 @@ class Reader:
                              repr(self.log[-8:]))
 
     def focus(self):
+        """The focused object as the reader finds it; empty once the object is gone."""
+        found = {"name": "", "role": "", "description": "", "parent": "", "checked": False}
         obj = self.focused
-        obj.clear_cache()
-        parent = obj.get_parent()
-        if parent:
-            parent.clear_cache()
-        states = obj.get_state_set()
-        return {
-            "name": obj.get_name(),
-            "role": obj.get_role_name(),
-            "description": obj.get_description(),
-            "parent": parent.get_name() if parent else "",
-            "checked": states.contains(self.Atspi.StateType.CHECKED),
-        }
+        if not obj:
+            return found
+        try:
+            obj.clear_cache()
+            parent = obj.get_parent()
+            if parent:
+                parent.clear_cache()
+            found.update(name=obj.get_name(), role=obj.get_role_name(),
+                         description=obj.get_description(),
+                         parent=parent.get_name() if parent else "",
+                         checked=obj.get_state_set().contains(self.Atspi.StateType.CHECKED))
+        except Exception:  # a closed dialog's objects vanish with it
+            pass
+        return found
 
 
 class Keyboard:
     """Keys pressed through the registry, which sends them to the display like a keyboard."""
 
     CONTROL, ALT = 1 << 2, 1 << 3  # the X modifier masks
-    KEYSYMS = {"Tab": 0xFF09, "BackTab": 0xFE20, "space": 0x20, "Escape": 0xFF1B,
+    KEYSYMS = {"Tab": 0xFF09, "BackTab": 0xFE20, "space": 0x20, "Escape": 0xFF1B, "Return": 0xFF0D,
                "Page_Down": 0xFF56, "Page_Up": 0xFF55, "F4": 0xFFC1, "Down": 0xFF54}
 
     def __init__(self, Atspi, reader):
@@ -243,7 +247,7 @@ def inside(zachet, fixture):
     keys = Keyboard(Atspi, reader)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                LANG="C.UTF-8")
-    program = subprocess.Popen([zachet, fixture], env=env, stderr=subprocess.PIPE)
+    program = subprocess.Popen([zachet], env=env, stderr=subprocess.PIPE)
     steps = []
 
     def step(what, key=None, modifiers=0, text=None):
@@ -255,8 +259,6 @@ def inside(zachet, fixture):
 
     def focus_is(name, role, parent=None):
         def condition():
-            if not reader.focused:
-                return False
             f = reader.focus()
             return f["name"] == name and f["role"] == role and (
                 parent is None or f["parent"] == parent)
@@ -269,6 +271,15 @@ def inside(zachet, fixture):
         app = find_application(Atspi, "Зачёт")
         if not app:
             raise AssertionError("the program never appeared to AT-SPI")
+        # The first window of a run may take a while on a loaded machine.
+        reader.wait(focus_is("Открыть тест", "push button"), "the open button", timeout=15.0)
+        step("Space: the open dialog", "space")
+        reader.wait(lambda: reader.focus()["role"] == "text" and
+                    any(e[0] == "window" and e[1] == "dialog" for e in reader.log),
+                    "the file name box of the open dialog", timeout=10.0)
+        step("type the file's path", text=os.path.abspath(fixture))
+        step("Enter", "Return")
+        # The window must come back active: else the keys and the reader go nowhere.
         reader.wait(focus_is("Имя", "text"), "the first-name box")
         check(reader.focus()["description"].startswith("Проба. Категорий в тесте: 1."),
               "the summary goes with the first-name box: " + reader.focus()["description"])
@@ -297,7 +308,7 @@ def inside(zachet, fixture):
 
         heard = len(reader.announced)
         step("Space: start", "space")
-        reader.wait(lambda: reader.focused and reader.focus()["parent"] == "Вопрос 1 из 3",
+        reader.wait(lambda: reader.focus()["parent"] == "Вопрос 1 из 3",
                     "an answer of question 1")
         check(reader.focus()["name"] == "Вариант 1", "the first answer takes the focus")
         check(reader.focus()["role"] in ("radio button", "check box"), "an answer is a button")
@@ -359,7 +370,8 @@ def inside(zachet, fixture):
               "the results name the student: " + reader.announced[-1])
 
         step("Space: close the results", "space")
-        reader.wait(focus_is("Открыть тест", "push button"), "the open button")
+        # The first window of a run may take a while on a loaded machine.
+        reader.wait(focus_is("Открыть тест", "push button"), "the open button", timeout=15.0)
         step("Alt+F4", "F4", Keyboard.ALT)
         program.wait(10)
         check(program.returncode == 0, "the program ends when closed")
