@@ -7,6 +7,7 @@
 #include "attempt/clock.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
+#include "attempt/spoken_text.h"
 #include "bank_builder.h"
 #include "scripted_random.h"
 
@@ -405,6 +406,27 @@ class TestAttempt : public QObject {
                  u"Правильных ответов -  7 /  10"_s);
         QCOMPARE(QString::fromStdString(TimeLeftText(20)), u"Время -  20 минут(ы)"_s);
         QCOMPARE(QString::fromStdString(TimeLeftText(1)), u"Время -  1 минут(ы)"_s);
+    }
+
+    void spokenMinutesTakeTheirRussianForm_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("1") << 1 << u"Осталась 1 минута."_s;
+        QTest::newRow("2") << 2 << u"Осталось 2 минуты."_s;
+        QTest::newRow("4") << 4 << u"Осталось 4 минуты."_s;
+        QTest::newRow("5") << 5 << u"Осталось 5 минут."_s;
+        QTest::newRow("11") << 11 << u"Осталось 11 минут."_s;
+        QTest::newRow("12") << 12 << u"Осталось 12 минут."_s;
+        QTest::newRow("14") << 14 << u"Осталось 14 минут."_s;
+        QTest::newRow("21") << 21 << u"Осталась 21 минута."_s;
+        QTest::newRow("22") << 22 << u"Осталось 22 минуты."_s;
+        QTest::newRow("111") << 111 << u"Осталось 111 минут."_s;
+        QTest::newRow("101") << 101 << u"Осталась 101 минута."_s;
+    }
+    void spokenMinutesTakeTheirRussianForm() {
+        QFETCH(int, minutes);
+        QFETCH(QString, spoken);
+        QCOMPARE(QString::fromStdString(TimeLeftSpoken(minutes)), spoken);
     }
 };
 
