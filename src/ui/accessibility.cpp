@@ -17,11 +17,13 @@ QAccessibleInterface* ZachetAccessibleFactory(const QString& className, QObject*
     if (className == "zachet::Announcer"_L1) {
         return new QAccessibleWidget(widget, QAccessible::Notification);
     }
+    // A plain widget would be a filler; the window says it is one.
     if (className == "zachet::MainWindow"_L1) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
-    // The toolkit calls a bare frame a border, which screen readers take for a window
-    // of its own: a container is a plain pane.
+    // The toolkit calls a bare frame a border, which AT-SPI exports as a frame: screen
+    // readers took the panel area for another window, inactive, and kept silent about
+    // everything in it. A container is a plain pane.
     if (className == "QFrame"_L1) {
         return new QAccessibleWidget(widget, QAccessible::Client);
     }
@@ -31,11 +33,7 @@ QAccessibleInterface* ZachetAccessibleFactory(const QString& className, QObject*
 }  // namespace
 
 void InstallAccessibleRoles() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&ZachetAccessibleFactory);
-        return true;
-    }();
-    (void)installed;
+    QAccessible::installFactory(&ZachetAccessibleFactory);
 }
 
 Announcer::Announcer(QWidget* parent) : QWidget(parent) {
