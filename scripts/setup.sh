@@ -10,7 +10,7 @@ packages=(
     # the accessibility tests: the spy on the toolkit's events, and a screen reader's view
     # through AT-SPI in a private session on a virtual display
     qt6-base-private-dev
-    xvfb openbox dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+    xvfb openbox dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     # `make package` and `make package-test`
     dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
     libfile-mimeinfo-perl
