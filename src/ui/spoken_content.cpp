@@ -1,6 +1,7 @@
 #include "ui/spoken_content.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "attempt/spoken_text.h"
 #include "ui/main_window.h"
@@ -9,7 +10,7 @@ namespace zachet {
 
 namespace {
 
-QString Q(const std::string& utf8) {
+QString FromUtf8(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
@@ -48,7 +49,7 @@ std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& 
 }  // namespace
 
 void PresentTestInfo(MainWindow& window, const TestBank& bank) {
-    window.SetFirstNameDescription(Q(TestSummarySpoken(bank)));
+    window.SetFirstNameDescription(FromUtf8(TestSummarySpoken(bank)));
 }
 
 int AnswerToFocus(const AttemptState& state) {
@@ -71,13 +72,14 @@ void PresentQuestion(MainWindow& window, const AttemptState& state, const std::s
         return;
     }
     const AnswerFrame frame = q->SeveralCorrect ? AnswerFrame::Checks : AnswerFrame::Options;
-    window.SetAnswersHeading(frame, Q(QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize)),
-                             Q(q->Text));
+    window.SetAnswersHeading(frame,
+                             FromUtf8(QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize)),
+                             FromUtf8(q->Text));
     const int focused = AnswerToFocus(state);
     if (focused >= 0) {
         window.FocusAnswer(frame, focused);
     }
-    window.Announce(Q(QuestionAnnouncement(state, *q, focused, lead)));
+    window.Announce(FromUtf8(QuestionAnnouncement(state, *q, focused, lead)));
 }
 
 void RepeatQuestion(MainWindow& window, const AttemptState& state) {
@@ -89,7 +91,7 @@ void RepeatQuestion(MainWindow& window, const AttemptState& state) {
     if (focused < 0 || focused >= ShownAnswers(*q)) {
         focused = AnswerToFocus(state);
     }
-    window.Announce(Q(QuestionAnnouncement(state, *q, focused, {})));
+    window.Announce(FromUtf8(QuestionAnnouncement(state, *q, focused, {})));
 }
 
 void AnnounceChosenOption(MainWindow& window, const AttemptState& state, int slot) {
@@ -97,8 +99,8 @@ void AnnounceChosenOption(MainWindow& window, const AttemptState& state, int slo
     if (!q || slot < 0 || slot >= ShownAnswers(*q)) {
         return;
     }
-    window.Announce(Q(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)],
-                                        q->SeveralCorrect, Marked(state, slot))));
+    window.Announce(FromUtf8(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)],
+                                               q->SeveralCorrect, Marked(state, slot))));
 }
 
 void PresentResults(MainWindow& window, const AttemptState& state, Int16 grade, Int16 correct,
@@ -107,11 +109,11 @@ void PresentResults(MainWindow& window, const AttemptState& state, Int16 grade, 
     std::string text = lead.empty() ? std::string() : lead + " ";
     text += ResultsSpoken(grade, correct, state.AttemptSize, state.LastName, state.FirstName,
                           state.GroupName);
-    window.Announce(Q(text));
+    window.Announce(FromUtf8(text));
 }
 
 void Announce(MainWindow& window, const std::string& text) {
-    window.Announce(Q(text));
+    window.Announce(FromUtf8(text));
 }
 
 }  // namespace zachet
