@@ -378,6 +378,7 @@ class TestAttempt : public QObject {
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("tick");
         QTest::addColumn<int>("minutes");
+        QTest::newRow("10 min, at the start") << 10 << 0 << 10;
         QTest::newRow("10 min, tick 1") << 10 << 1 << 10;
         QTest::newRow("10 min, tick 60") << 10 << 60 << 10;
         QTest::newRow("10 min, tick 61") << 10 << 61 << 9;
@@ -386,6 +387,7 @@ class TestAttempt : public QObject {
         QTest::newRow("1 min, tick 1") << 1 << 1 << 1;
         QTest::newRow("1 min, tick 60") << 1 << 60 << 1;
         QTest::newRow("largest limit") << 32767 << 1 << 32767;
+        QTest::newRow("largest limit, at the start") << 32767 << 0 << 32767;
     }
     void minutesLeftCountTheBegunMinute() {
         QFETCH(int, limit);

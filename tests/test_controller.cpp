@@ -113,7 +113,7 @@ class TestController : public QObject {
         QCOMPARE(st.ElapsedSeconds, 0);
         QCOMPARE(st.TotalSeconds, 120);
         QVERIFY(s.Visible("lblTime"));
-        QCOMPARE(s.Text("lblTime"), u"Время:"_s);
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);  // the whole limit at once
         QVERIFY(FindControl<QTimer>(s.window, "tmrMain")->isActive());
         QCOMPARE(st.LastName, std::string("Иванов"));
 
@@ -352,10 +352,15 @@ class TestController : public QObject {
         QTest::addColumn<QList<int>>("ticks");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("10 minutes")
-            << 10 << QList<int>{1, 60, 61, 120, 121, 541, 599}
-            << QStringList{u"10"_s, u"10"_s, u"9"_s, u"9"_s, u"8"_s, u"1"_s, u"1"_s};
-        QTest::newRow("1 minute") << 1 << QList<int>{1, 30, 59}
-                                  << QStringList{u"1"_s, u"1"_s, u"1"_s};
+            << 10 << QList<int>{0, 1, 60, 61, 120, 121, 541, 599}
+            << QStringList{u"10"_s, u"10"_s, u"10"_s, u"9"_s, u"9"_s, u"8"_s, u"1"_s, u"1"_s};
+        QTest::newRow("1 minute") << 1 << QList<int>{0, 1, 30, 59}
+                                  << QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s};
+        // Beyond 546 minutes the seconds no longer fit 16 bits.
+        QTest::newRow("600 minutes") << 600 << QList<int>{0, 1, 60, 61, 35999}
+                                     << QStringList{u"600"_s, u"600"_s, u"600"_s, u"599"_s, u"1"_s};
+        QTest::newRow("32767 minutes")
+            << 32767 << QList<int>{0, 1, 1966019} << QStringList{u"32767"_s, u"32767"_s, u"1"_s};
     }
     void countdownTicks() {
         QFETCH(int, minutes);
@@ -365,6 +370,10 @@ class TestController : public QObject {
         s.OpenAndStart(files_.Write("t.tst", TestFile(minutes, false, 2)));
         int done = 0;
         for (qsizetype i = 0; i < ticks.size(); ++i) {
+            if (ticks[i] - done > 120) {  // a long stretch passes as one late tick
+                s.Tick(ticks[i] - done - 1);
+                done = ticks[i] - 1;
+            }
             while (done < ticks[i]) {
                 s.Tick();
                 ++done;
@@ -413,11 +422,12 @@ class TestController : public QObject {
         QCOMPARE(s.Buttons(), u"0000"_s);
     }
 
-    void secondTimedAttemptShowsTheLastTimeFirst() {
+    void secondTimedAttemptShowsItsOwnLimitAtOnce() {
         const std::string path = files_.Write("t.tst", TestFile(3, false, 1));
         Session s;
         s.OpenAndStart(path);
-        s.Tick();
+        s.Tick(61.0);
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
         s.Click("radAns0");
         s.Click("btnEndTest");
         s.Click("btnCloseTest");

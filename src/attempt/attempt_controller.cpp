@@ -151,6 +151,8 @@ void AttemptController::StartTest() {
     startedAt_ = clock_.Now();
     state_.TotalSeconds = std::int32_t{bank_.TimeLimitMinutes} * 60;
     if (bank_.TimeLimitMinutes > 0) {
+        // The whole limit from the first moment, not the last attempt's time.
+        ShowTimeLeft(window_, MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
         window_.SetTimeLabelVisible(true);
         window_.StartTimer();
     }

@@ -1,5 +1,6 @@
 #include "attempt/attempt_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bank/info_text.h"
@@ -29,7 +30,11 @@ std::string ResultCountText(Int16 correct, Int16 attemptSize) {
 
 Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds) {
     const double left = static_cast<double>(totalSeconds) - static_cast<double>(elapsedSeconds);
-    return CheckedInt16(static_cast<long>(std::floor(left / 60.0)) + 1);
+    const long begun = static_cast<long>(std::floor(left / 60.0)) + 1;
+    // Counting the begun minute would show one minute over the limit before the first
+    // second has passed.
+    const long limit = std::max(1L, (static_cast<long>(totalSeconds) + 59) / 60);
+    return CheckedInt16(std::clamp(begun, 1L, limit));
 }
 
 std::string TimeLeftText(Int16 minutes) {

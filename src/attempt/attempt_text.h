@@ -16,7 +16,8 @@ std::string ResultNameText(const std::string& lastName, const std::string& first
 std::string ResultGroupText(const std::string& group);
 std::string ResultCountText(Int16 correct, Int16 attemptSize);
 
-// Minutes of the limit left, counting the minute that has begun: never 0 before the end.
+// Minutes of the limit left, counting the minute that has begun: never 0 before the end,
+// never more than the limit.
 Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds);
 std::string TimeLeftText(Int16 minutes);
 
