@@ -89,15 +89,15 @@ class TestController : public QObject {
         QCOMPARE(s.random.seededWith, std::vector<double>{36000.5});
         QVERIFY(!s.controller.State().IsLoaded);
 
-        // 2. Open: the summary shows with empty first-name and group boxes.
-        s.TypeNames(u"старое"_s, u"Иванов"_s, u"старая"_s);
+        // 2. Open: the summary shows with the three name boxes empty.
+        s.TypeNames(u"старое"_s, u"Старов"_s, u"старая"_s);
         s.Open(path);
         QVERIFY(s.controller.State().IsLoaded);
         QVERIFY(s.Visible("frmInfo"));
         QCOMPARE(s.Text("lblTestName"), u"Тест контроллера"_s);
         QCOMPARE(s.window.FirstName(), QString());
         QCOMPARE(s.window.GroupName(), QString());
-        QCOMPARE(s.window.LastName(), u"Иванов"_s);
+        QCOMPARE(s.window.LastName(), QString());
         QCOMPARE(s.window.focusWidget(), FindControl(s.window, "tbxName"));
 
         // 3. Start.
@@ -169,10 +169,10 @@ class TestController : public QObject {
         QVERIFY(!s.Visible("frmInfo") && !s.Visible("frmTest") && !s.Visible("frmResults"));
         QCOMPARE(s.window.FirstName(), u"Иван"_s);
 
-        // A second test: the last name typed before stays, the others are emptied.
+        // A second test: the next student inherits no name from the last one.
         s.Open(ExamplePath("demo.tst"));
         QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
-        QCOMPARE(s.window.LastName(), u"Иванов"_s);
+        QCOMPARE(s.window.LastName(), QString());
         QCOMPARE(s.window.FirstName(), QString());
         QCOMPARE(s.window.GroupName(), QString());
         QCOMPARE(s.Buttons(), u"1000"_s);

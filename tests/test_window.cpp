@@ -266,7 +266,7 @@ class TestWindow : public QObject {
         QCOMPARE(LabelText(*window_, "lblTestTime"), u"Время на тест -  20"_s);
         QCOMPARE(window_->FirstName(), QString());
         QCOMPARE(window_->GroupName(), QString());
-        QCOMPARE(window_->LastName(), u"Петров"_s);
+        QCOMPARE(window_->LastName(), QString());
         QVERIFY(window_->IsPanelVisible(Panel::Info));
     }
 

@@ -456,6 +456,10 @@ void MainWindow::SetFirstName(const QString& text) {
     tbxName_->setText(text);
 }
 
+void MainWindow::SetLastName(const QString& text) {
+    tbxLastName_->setText(text);
+}
+
 void MainWindow::SetGroupName(const QString& text) {
     tbxGroup_->setText(text);
 }

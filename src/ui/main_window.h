@@ -65,6 +65,7 @@ class MainWindow final : public QWidget {
     QString LastName() const;
     QString GroupName() const;
     void SetFirstName(const QString& text);
+    void SetLastName(const QString& text);
     void SetGroupName(const QString& text);
     void FocusFirstName();
 

@@ -26,7 +26,9 @@ void ShowTestInfo(MainWindow& window, const TestBank& bank, const AttemptState& 
     window.SetLabelText(TextLabel::AskCount, Q(AllQuestionsText(bank)));
     window.SetLabelText(TextLabel::AskInTest, Q(PlannedQuestionsText(bank)));
     window.SetLabelText(TextLabel::TestTime, Q(TimeLimitText(bank)));
+    // All three, so that the next student starts under no one else's name.
     window.SetFirstName(QString());
+    window.SetLastName(QString());
     window.SetGroupName(QString());
     window.SetPanelVisible(Panel::Info, true);
 }
