@@ -479,16 +479,28 @@ class TestController : public QObject {
         QCOMPARE(s.controller.State().IsLoaded, openGoodFirst);
     }
 
-    void fileGivenAtStartOpensLikeTheDialog() {
+    void fileGivenAtStartOpensLikeTheDialogButSaysWhyItFails() {
         Session s;
-        const auto failure =
-            s.controller.OpenFile(QString::fromStdString(files_.Write("bad.tst", "\"Т\",пять")));
-        QVERIFY(failure.has_value());
-        QVERIFY2(failure->ends_with("bad.tst:1:5: ошибка: ожидалось целое число (время на тест в "
-                                    "минутах), найдено «пять» — заголовок теста"),
-                 failure->c_str());
+        std::vector<std::string> printed;
+        const auto print = [&printed](const std::string& line) { printed.push_back(line); };
+        std::size_t printedBeforeTheBox = 0;
+        s.dialogs.whileMessageOpen = [&] { printedBeforeTheBox = printed.size(); };
+        s.controller.OpenFileGivenAtStart(
+            QString::fromStdString(files_.Write("bad.tst", "\"Т\",пять")), print);
+        QCOMPARE(printed.size(), std::size_t{1});
+        QVERIFY2(printed[0].ends_with("bad.tst:1:5: ошибка: ожидалось целое число (время на тест в "
+                                      "минутах), найдено «пять» — заголовок теста"),
+                 printed[0].c_str());
+        QCOMPARE(printedBeforeTheBox, std::size_t{1});
+        QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
+        QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::Ok);
+        QVERIFY(s.dialogs.messages[0].text.contains(QString::fromStdString(printed[0])));
         QVERIFY(!s.Visible("frmInfo"));
-        QVERIFY(!s.controller.OpenFile(QString::fromStdString(ExamplePath("demo.tst"))));
+
+        s.controller.OpenFileGivenAtStart(QString::fromStdString(ExamplePath("demo.tst")), print);
+        QCOMPARE(printed.size(), std::size_t{1});  // a good file opens in silence
+        QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
         QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
         QVERIFY(s.Visible("frmInfo"));
     }

@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
 
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) {
-        if (const auto failure = controller.OpenFile(args[1])) {
-            std::cerr << *failure << '\n';
-        }
+        controller.OpenFileGivenAtStart(args[1], [](const std::string& diagnostic) {
+            std::cerr << diagnostic << std::endl;  // flushed: the box comes next
+        });
     }
     return QApplication::exec();
 }

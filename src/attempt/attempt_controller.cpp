@@ -24,6 +24,7 @@ namespace {
 const QString kNamesMissing = u"Вы должны ввести имя и фамилию"_s;
 const QString kGroupMissing = u"Вы не ввели группу. Продолжить?"_s;
 const QString kNoQuestions = u"Список вопросов не может быть составлен"_s;
+const QString kNotOpened = u"Тест не удалось открыть.\n\n"_s;
 const QString kUnanswered =
     u"Вы ответили не на все вопросы. Уверены, что хотите закончить тестирование?"_s;
 
@@ -106,6 +107,19 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     }
     AbandonOpen();
     return Diagnostic(file, failure.pos, "ошибка", failure.message);
+}
+
+void AttemptController::OpenFileGivenAtStart(
+    const QString& path, const std::function<void(const std::string&)>& printDiagnostic) {
+    const std::optional<std::string> failure = OpenFile(path);
+    if (!failure) {
+        return;
+    }
+    // Printed before the box waits for an answer. A test opened from a file manager has
+    // no terminal, so the box is where the student or teacher reads why.
+    printDiagnostic(*failure);
+    dialogs_.ShowMessage(&window_, kNotOpened + QString::fromStdString(*failure),
+                         MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void AttemptController::AbandonOpen() {

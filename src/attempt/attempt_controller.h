@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ class AttemptController final : public QObject {
     // Opens a test as if it had been chosen in the open dialog; on failure, returns
     // what the checker would say of the file.
     std::optional<std::string> OpenFile(const QString& path);
+
+    // Opens the file named on the command line. One that cannot be opened is explained
+    // twice: printDiagnostic gets the checker's line first, then a warning box shows it.
+    void OpenFileGivenAtStart(const QString& path,
+                              const std::function<void(const std::string&)>& printDiagnostic);
 
     const AttemptState& State() const { return state_; }
 

@@ -1,10 +1,13 @@
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -27,10 +30,25 @@ void RestoreActivation(QWidget* parent) {
     });
 }
 
+// A box shown before the window system has placed its parent, as at start-up, would open
+// in a corner of the screen instead of over the window it speaks of.
+void WaitUntilShownOnScreen(QWidget* parent) {
+    const QWindow* window = parent ? parent->window()->windowHandle() : nullptr;
+    if (!window || !window->isVisible() || window->isExposed()) {
+        return;
+    }
+    QDeadlineTimer deadline(2000);
+    while (!window->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 }  // namespace
 
 MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
                                          MessageButtons buttons, MessageIcon icon) {
+    WaitUntilShownOnScreen(parent);
     QMessageBox box(parent);
     box.setWindowTitle(u"Тест"_s);
     box.setTextFormat(Qt::PlainText);
