@@ -403,19 +403,36 @@ class TestController : public QObject {
     }
 
     void timeRunningOutWhileTheEndQuestionIsOpen_data() {
+        QTest::addColumn<bool>("realBox");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("yes") << true;
-        QTest::newRow("no") << false;
+        QTest::newRow("scripted, then yes") << false << true;
+        QTest::newRow("scripted, then no") << false << false;
+        QTest::newRow("real box, left unanswered") << true << false;
     }
     void timeRunningOutWhileTheEndQuestionIsOpen() {
+        QFETCH(bool, realBox);
         QFETCH(bool, yes);
-        Session s;
+        QtUserDialogs real;
+        Session s(realBox ? &real : nullptr);
         s.OpenAndStart(files_.Write("t.tst", TestFile(1, false, 3)));
         s.Click("btnForward");
         s.Click("btnForward");
-        s.dialogs.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
-        s.dialogs.whileMessageOpen = [&s] { s.Tick(60.0); };
+        ModalAnswerer answerer;
+        if (realBox) {
+            // The time runs out while the box waits; nobody presses anything.
+            answerer.Start([&s](QWidget*) { s.Tick(60.0); });
+        } else {
+            s.dialogs.answers = {yes ? MessageAnswer::Yes : MessageAnswer::No};
+            s.dialogs.whileMessageOpen = [&s] { s.Tick(60.0); };
+        }
         s.Click("btnEndTest");
+        if (realBox) {
+            QVERIFY(answerer.Answered());
+            QVERIFY(!answerer.TimedOut());  // the end of the attempt closed it
+            QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        } else {
+            QCOMPARE(s.dialogs.closedWhileOpen, 1);
+        }
         QVERIFY(s.Visible("frmResults") && !s.Visible("frmTest"));
         QCOMPARE(s.controller.State().CurrentIndex, Int16{2});
         QVERIFY(s.controller.State().ResultsShown);

@@ -23,6 +23,7 @@ class ScriptDialogs final : public UserDialogs {
     MessageAnswer ShowMessage(QWidget*, const QString&, MessageButtons, MessageIcon) override {
         return MessageAnswer::Yes;
     }
+    void CloseMessage() override {}
     std::optional<QString> ChooseTestFile(QWidget*) override { return path; }
     QString path;
 };

@@ -239,6 +239,8 @@ void AttemptController::SpeakTimeLeft() {
 }
 
 void AttemptController::FinishTest(const std::string& spokenLead) {
+    // A question still open about this attempt no longer matters.
+    dialogs_.CloseMessage();
     window_.SetPanelVisible(Panel::Results, true);
     window_.SetPanelVisible(Panel::Question, false);
     window_.SetTimeLabelVisible(false);

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -64,10 +65,12 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
             box.setIcon(QMessageBox::Warning);
             break;
     }
+    const QPointer<QMessageBox> outer = std::exchange(open_, &box);
     if (buttons == MessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(u"ОК"_s);
         box.exec();
+        open_ = outer;
         RestoreActivation(parent);
         return MessageAnswer::Ok;
     }
@@ -77,10 +80,17 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
     box.button(QMessageBox::Yes)->setText(u"Да"_s);
     box.button(QMessageBox::No)->setText(u"Нет"_s);
     box.exec();
+    open_ = outer;
     RestoreActivation(parent);
     // Closing the box without a button counts as No: nothing is started or ended by it.
     return box.clickedButton() == box.button(QMessageBox::Yes) ? MessageAnswer::Yes
                                                                : MessageAnswer::No;
+}
+
+void QtUserDialogs::CloseMessage() {
+    if (open_) {
+        open_->done(QDialog::Rejected);
+    }
 }
 
 std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent) {

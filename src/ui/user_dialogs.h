@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -18,6 +20,8 @@ class UserDialogs {
     // A message box titled "Тест".
     virtual MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
                                       MessageIcon icon) = 0;
+    // Closes the message box now open, if any; it returns as if closed without a button.
+    virtual void CloseMessage() = 0;
     // The open-file dialog for tests: the chosen file's full path, or nothing if cancelled.
     virtual std::optional<QString> ChooseTestFile(QWidget* parent) = 0;
 };
@@ -27,7 +31,11 @@ class QtUserDialogs final : public UserDialogs {
   public:
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
+    void CloseMessage() override;
     std::optional<QString> ChooseTestFile(QWidget* parent) override;
+
+  private:
+    QPointer<QMessageBox> open_;
 };
 
 }  // namespace zachet

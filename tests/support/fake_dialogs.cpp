@@ -8,7 +8,9 @@ MessageAnswer FakeDialogs::ShowMessage(QWidget*, const QString& text, MessageBut
                                        MessageIcon icon) {
     messages.push_back({text, buttons, icon});
     if (whileMessageOpen) {
+        open_ = true;
         whileMessageOpen();
+        open_ = false;
     }
     if (buttons == MessageButtons::Ok) {
         return MessageAnswer::Ok;
@@ -19,6 +21,12 @@ MessageAnswer FakeDialogs::ShowMessage(QWidget*, const QString& text, MessageBut
     const MessageAnswer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+void FakeDialogs::CloseMessage() {
+    if (open_) {
+        ++closedWhileOpen;
+    }
 }
 
 std::optional<QString> FakeDialogs::ChooseTestFile(QWidget*) {

@@ -21,13 +21,18 @@ class FakeDialogs final : public UserDialogs {
 
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
+    void CloseMessage() override;
     std::optional<QString> ChooseTestFile(QWidget* parent) override;
 
     std::vector<Message> messages;
     std::deque<MessageAnswer> answers;  // for Yes/No boxes; a box with none scripted throws
     std::optional<QString> chosenFile;  // nothing: the dialog is cancelled
     std::function<void()> whileMessageOpen;
+    int closedWhileOpen = 0;  // CloseMessage calls made from whileMessageOpen
     int fileDialogs = 0;
+
+  private:
+    bool open_ = false;
 };
 
 }  // namespace zachet::testing

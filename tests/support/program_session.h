@@ -18,7 +18,8 @@ namespace zachet::testing {
 // The program as main() puts it together, with the dialogs, clock and draw scripted.
 struct Session {
     explicit Session(UserDialogs* realDialogs = nullptr)
-        : controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock) {
+        : controller(window, bank, realDialogs ? *realDialogs : dialogs, random, clock),
+          realDialogs_(realDialogs != nullptr) {
         controller.Load();
         window.show();
     }
@@ -35,7 +36,12 @@ struct Session {
         }
         return s;
     }
+    // Through the open button, or, with real dialogs, as if chosen in the real one.
     void Open(const std::string& path) {
+        if (realDialogs_) {
+            controller.OpenFile(QString::fromStdString(path));
+            return;
+        }
         dialogs.chosenFile = QString::fromStdString(path);
         Click("btnOpen");
     }
@@ -62,6 +68,9 @@ struct Session {
     TestBank bank;
     MainWindow window;
     AttemptController controller;
+
+  private:
+    bool realDialogs_;
 };
 
 }  // namespace zachet::testing
