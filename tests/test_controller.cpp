@@ -575,6 +575,48 @@ class TestController : public QObject {
         QVERIFY(s.window.SlotValue(AnswerFrame::Options, 1));
     }
 
+    void pagingByKeysNeverLeavesTheFocusOnTheEndButton_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("startAt");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("endsAt");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("Space on forward, to the last of 3")
+            << 3 << 0 << "btnForward" << int(Qt::Key_Space) << 2 << "btnBack";
+        QTest::newRow("Enter on forward, to the last of 2")
+            << 2 << 0 << "btnForward" << int(Qt::Key_Return) << 1 << "btnBack";
+        // Back is disabled before forward is enabled in the same step.
+        QTest::newRow("Space on back, to the first of 2")
+            << 2 << 1 << "btnBack" << int(Qt::Key_Space) << 0 << "btnForward";
+        QTest::newRow("Enter on back, to the first of 3")
+            << 3 << 2 << "btnBack" << int(Qt::Key_Enter) << 0 << "btnForward";
+    }
+    void pagingByKeysNeverLeavesTheFocusOnTheEndButton() {
+        QFETCH(int, questions);
+        QFETCH(int, startAt);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, endsAt);
+        QFETCH(QString, focusAfter);
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, questions)));
+        for (int i = 0; i < startAt; ++i) {
+            s.Click("btnForward");
+        }
+        FindControl(s.window, qPrintable(button))->setFocus();
+        for (int i = 0; i < std::abs(endsAt - startAt); ++i) {
+            QTest::keyClick(s.window.focusWidget(), Qt::Key(key));
+        }
+        QCOMPARE(s.controller.State().CurrentIndex, Int16(endsAt));
+        QCOMPARE(s.window.focusWidget()->objectName(), focusAfter);
+        // The same key once more pages back; it does not end the attempt.
+        QTest::keyClick(s.window.focusWidget(), Qt::Key(key));
+        QCOMPARE(s.controller.State().CurrentIndex, Int16(endsAt + (endsAt > startAt ? -1 : 1)));
+        QVERIFY(s.controller.State().InProgress);
+        QVERIFY(s.dialogs.messages.empty());
+    }
+
     void realMessageBoxSpeaksRussian() {
         QtUserDialogs real;
         Session s(&real);

@@ -192,7 +192,7 @@ class TestWindow : public QObject {
         }
     }
 
-    void enterAndEscapeDoNothing() {
+    void enterAndEscapeInTextBoxesDoNothing() {
         window_->SetPanelVisible(Panel::Info, true);
         QSignalSpy started(window_.get(), &MainWindow::startClicked);
         QSignalSpy closing(window_.get(), &MainWindow::closeRequested);
@@ -205,6 +205,61 @@ class TestWindow : public QObject {
         QCOMPARE(started.count(), 0);
         QCOMPARE(closing.count(), 0);
         QVERIFY(window_->isVisible());
+    }
+
+    void enterPressesTheFocusedButtonLikeSpace_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("panel");  // the panel the button stands on, or -1
+        QTest::newRow("btnOpen") << "btnOpen" << -1;
+        QTest::newRow("btnStartTest") << "btnStartTest" << int(Panel::Info);
+        QTest::newRow("btnBack") << "btnBack" << -1;
+        QTest::newRow("btnForward") << "btnForward" << -1;
+        QTest::newRow("btnEndTest") << "btnEndTest" << -1;
+        QTest::newRow("btnCloseTest") << "btnCloseTest" << int(Panel::Results);
+    }
+    void enterPressesTheFocusedButtonLikeSpace() {
+        QFETCH(QString, button);
+        QFETCH(int, panel);
+        if (panel >= 0) {
+            window_->SetPanelVisible(Panel(panel), true);
+        }
+        auto* b = FindControl<QPushButton>(*window_, qPrintable(button));
+        b->setEnabled(true);
+        b->setFocus();
+        QVERIFY(!b->isDefault());
+        QSignalSpy clicked(b, &QPushButton::clicked);
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicked.count(), 2);
+        // Held down, the key clicks once, when it is let go.
+        const auto send = [b](QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, u"\r"_s, repeat);
+            QApplication::sendEvent(b, &key);
+        };
+        send(QEvent::KeyPress, false);
+        QVERIFY(b->isDown());
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+        QCOMPARE(clicked.count(), 2);
+        send(QEvent::KeyRelease, false);
+        QCOMPARE(clicked.count(), 3);
+        QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicked.count(), 3);
+    }
+
+    void pagingFocusFallsToTheAnswersWhenBothAreDisabled() {
+        AttemptState s = AttemptOf({MakeQuestion("Q", {false, true, false})});
+        ShowQuestionPanel(s);
+        window_->SetPagingEnabled(false, true);
+        FindControl(*window_, "btnForward")->setFocus();
+        window_->SetPagingEnabled(false, false);
+        QCOMPARE(window_->focusWidget(), Slot("radAns", 0));
+        window_->SetSlotValue(AnswerFrame::Options, 2, true);
+        window_->SetPagingEnabled(true, false);
+        FindControl(*window_, "btnBack")->setFocus();
+        window_->SetPagingEnabled(false, false);
+        QCOMPARE(window_->focusWidget(), Slot("radAns", 2));  // the chosen one
     }
 
     void slotClicksCarryTheirIndex() {

@@ -257,16 +257,14 @@ void AttemptController::FinishTest(const std::string& spokenLead) {
 void AttemptController::UpdateButtons() {
     if (!state_.InProgress) {
         window_.SetButtonEnabled(CommandButton::Open, !state_.ResultsShown);
-        window_.SetButtonEnabled(CommandButton::Back, false);
-        window_.SetButtonEnabled(CommandButton::Forward, false);
+        window_.SetPagingEnabled(false, false);
         window_.SetButtonEnabled(CommandButton::EndTest, false);
         return;
     }
     window_.SetButtonEnabled(CommandButton::Open, false);
     window_.SetButtonEnabled(CommandButton::EndTest,
                              !(bank_.StrictMode && bank_.TimeLimitMinutes > 0));
-    window_.SetButtonEnabled(CommandButton::Back, state_.CurrentIndex > 0);
-    window_.SetButtonEnabled(CommandButton::Forward, state_.CurrentIndex < state_.AttemptSize - 1);
+    window_.SetPagingEnabled(state_.CurrentIndex > 0, state_.CurrentIndex < state_.AttemptSize - 1);
 }
 
 void AttemptController::CloseResults() {

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,10 +80,34 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, const QS
     return label;
 }
 
+// Enter on a focused push button presses it as Space does: down on the key press,
+// clicked on the release, and a held key's repeats add nothing.
+class EnterPressesButton final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier)) {
+            return false;
+        }
+        QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QString(), key->isAutoRepeat());
+        QCoreApplication::sendEvent(watched, &space);
+        return true;
+    }
+};
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& rect, const QString& text,
                         const QFont& font) {
     auto* button = Place(new QPushButton(text, parent), name, rect, font);
+    // Not a default button anywhere: Enter in a text box presses nothing.
     button->setAutoDefault(false);
+    button->installEventFilter(new EnterPressesButton(button));
     button->setAccessibleName(text);
     return button;
 }
@@ -340,20 +365,74 @@ void MainWindow::SetTimeLabelVisible(bool visible) {
     lblTime_->setVisible(visible);
 }
 
-void MainWindow::SetButtonEnabled(CommandButton button, bool enabled) {
+QPushButton* MainWindow::Button(CommandButton button) const {
     switch (button) {
         case CommandButton::Open:
-            btnOpen_->setEnabled(enabled);
-            break;
+            return btnOpen_;
         case CommandButton::Back:
-            btnBack_->setEnabled(enabled);
-            break;
+            return btnBack_;
         case CommandButton::Forward:
-            btnForward_->setEnabled(enabled);
-            break;
+            return btnForward_;
         case CommandButton::EndTest:
-            btnEndTest_->setEnabled(enabled);
+            return btnEndTest_;
+    }
+    return nullptr;
+}
+
+void MainWindow::SetButtonEnabled(CommandButton button, bool enabled) {
+    QPushButton* target = Button(button);
+    if (!enabled && focusWidget() == target && (target == btnBack_ || target == btnForward_)) {
+        // Left to Qt, the focus would move on to the end button, and the next Space
+        // would end the attempt.
+        QPushButton* other = target == btnBack_ ? btnForward_ : btnBack_;
+        if (other->isEnabled()) {
+            other->setFocus(Qt::OtherFocusReason);
+        } else {
+            FocusAnswers();
+        }
+    }
+    target->setEnabled(enabled);
+}
+
+void MainWindow::SetPagingEnabled(bool back, bool forward) {
+    // Enabling comes first, so that a focused button being disabled finds the other one
+    // already in its new state.
+    if (back) {
+        SetButtonEnabled(CommandButton::Back, true);
+    }
+    if (forward) {
+        SetButtonEnabled(CommandButton::Forward, true);
+    }
+    if (!back) {
+        SetButtonEnabled(CommandButton::Back, false);
+    }
+    if (!forward) {
+        SetButtonEnabled(CommandButton::Forward, false);
+    }
+}
+
+void MainWindow::FocusAnswers() {
+    if (frmQuestion_->isHidden()) {
+        return;
+    }
+    const AnswerFrame frame = frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
+    AnswerSlot* first = nullptr;
+    for (int i = 0; i < kAnswerSlots; ++i) {
+        AnswerSlot* s = Slot(frame, i);
+        if (s->isHidden()) {
+            continue;
+        }
+        // The chosen option, as the arrow keys would have it; else the first answer.
+        if (frame == AnswerFrame::Options && s->isChecked()) {
+            first = s;
             break;
+        }
+        if (!first) {
+            first = s;
+        }
+    }
+    if (first) {
+        first->setFocus(Qt::OtherFocusReason);
     }
 }
 

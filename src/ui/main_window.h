@@ -51,7 +51,10 @@ class MainWindow final : public QWidget {
     void SetSlotVisible(AnswerFrame frame, int slot, bool visible);
     void SetTimeLabelVisible(bool visible);
 
+    // A paging button that has the focus hands it to the other one, or to the answers,
+    // when it is disabled.
     void SetButtonEnabled(CommandButton button, bool enabled);
+    void SetPagingEnabled(bool back, bool forward);
     void StartTimer();
     void StopTimer();
 
@@ -108,6 +111,8 @@ class MainWindow final : public QWidget {
     void SetTabOrder();
     void BuildReaderKeys();
     AnswerSlot* Slot(AnswerFrame frame, int slot) const;
+    QPushButton* Button(CommandButton button) const;
+    void FocusAnswers();
     QWidget* PanelWidget(Panel panel) const;
 
     QPushButton* btnOpen_ = nullptr;
