@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "attempt/attempt_controller.h"
 #include "fake_clock.h"
@@ -280,6 +281,54 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.messages.size(), std::size_t{2});
         QVERIFY(s.Visible("frmResults"));
         QCOMPARE(s.Text("lblRes"), u"Правильных ответов -  1 /  4"_s);
+    }
+
+    void clicksOnTheStartButtonMarkNoAnswer_data() {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("double click, option buttons") << true << false;
+        QTest::newRow("double click, check boxes") << true << true;
+        QTest::newRow("slow second click, option buttons") << false << false;
+    }
+    void clicksOnTheStartButtonMarkNoAnswer() {
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, checks);
+        std::vector<AnswerSpec> answers;
+        for (int k = 1; k <= kAnswerSlots; ++k) {
+            answers.emplace_back("Ответ " + std::to_string(k), k == 1 || (checks && k == 2));
+        }
+        Session s;
+        s.Open(files_.Write(
+            "six.tst", TstText().Category("К", true, 1).Question("Шесть ответов", answers).Utf8()));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QWindow* window = s.window.windowHandle();
+        const QWidget* start = FindControl(s.window, "btnStartTest");
+        const QPoint at = start->mapTo(&s.window, start->rect().center());
+        // Through the window, as Qt delivers them: the second press of a double click
+        // comes as a double-click event to whatever lies there by then.
+        if (doubleClick) {
+            QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        QVERIFY(s.controller.State().InProgress);
+        const QString sixth = checks ? u"chkAns5"_s : u"radAns5"_s;
+        QCOMPARE(s.window.childAt(at)->objectName(), sixth);  // where the start button was
+        const std::vector<bool> none(s.controller.State().Marks[0].size(), false);
+        QCOMPARE(s.controller.State().Marks[0], none);
+
+        // A click meant for an answer counts at once.
+        const QWidget* first = FindControl(s.window, checks ? "chkAns0" : "radAns0");
+        QTest::mouseClick(window, Qt::LeftButton, {}, first->mapTo(&s.window, QPoint(20, 8)));
+        QVERIFY(s.controller.State().Marks[0][0]);
+        if (!doubleClick) {
+            // And so does answer 6 itself, once the moment after the start has passed.
+            QTest::qWait(1100);
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            QVERIFY(s.controller.State().Marks[0][5]);
+        }
     }
 
     void singleQuestionHasNoPaging() {

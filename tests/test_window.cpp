@@ -287,6 +287,23 @@ class TestWindow : public QObject {
         QCOMPARE(options.count(), 0);
     }
 
+    void aDoubleClickCountsOnlyWhenBothPressesWereOnTheSlot() {
+        window_->SetPanelVisible(Panel::Question, true);
+        window_->SetFrameVisible(AnswerFrame::Options, false);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QSignalSpy checks(window_.get(), &MainWindow::checkClicked);
+        AnswerSlot* box = Slot("chkAns", 2);
+        // Only the second press, its first one having gone elsewhere.
+        QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(20, box->height() / 2));
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(20, box->height() / 2));
+        QCOMPARE(checks.count(), 0);
+        // Both presses here, as the window delivers them: the box is ticked and cleared.
+        QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
+                           box->mapTo(window_.get(), QPoint(20, box->height() / 2)));
+        QCOMPARE(checks.count(), 2);
+        QVERIFY(!box->isChecked());
+    }
+
     void optionsCanAllBeClearedFromCode() {
         window_->SetSlotValue(AnswerFrame::Options, 3, true);
         window_->SetSlotValue(AnswerFrame::Options, 1, true);

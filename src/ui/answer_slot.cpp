@@ -1,10 +1,15 @@
 #include "ui/answer_slot.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include "ui/press_guard.h"
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +107,28 @@ void AnswerSlot::Relayout() {
     layout.endLayout();
     setToolTip(cut ? PlainTooltip(text_) : QString());
     update();
+}
+
+void AnswerSlot::mousePressEvent(QMouseEvent* event) {
+    if (guard_ && !guard_->Admits(*event)) {
+        event->accept();  // taken, so that nothing under the slot gets it either
+        return;
+    }
+    pressedAt_ = event->timestamp();
+    QAbstractButton::mousePressEvent(event);
+}
+
+void AnswerSlot::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt sends the second press of a double click as this event. When the first press
+    // went elsewhere, say to the start button that stood here a moment ago, the pair
+    // was never meant for this slot.
+    const quint64 interval =
+        static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (!pressedAt_ || event->timestamp() - *pressedAt_ > interval) {
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 void AnswerSlot::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <optional>
 
 namespace zachet {
+
+class PressGuard;
 
 // One answer place of the question panel: an option button or a check box whose text,
 // shown as plain text, wraps onto a second line and is cut with "…" beyond that
@@ -22,9 +25,13 @@ class AnswerSlot final : public QAbstractButton {
     QStringList ShownLines() const;
     // The whole text in a tooltip by the slot, asked for from the keyboard.
     void ShowFullText();
+    // Asked before a mouse press counts; without one every press does.
+    void SetPressGuard(const PressGuard* guard) { guard_ = guard; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -36,6 +43,8 @@ class AnswerSlot final : public QAbstractButton {
     Kind kind_;
     QString text_;
     QStringList lines_;
+    const PressGuard* guard_ = nullptr;
+    std::optional<quint64> pressedAt_;  // event time of the last press taken here
 };
 
 }  // namespace zachet

@@ -16,6 +16,7 @@
 #include "attempt/spoken_text.h"
 #include "ui/accessibility.h"
 #include "ui/answer_slot.h"
+#include "ui/press_guard.h"
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +149,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName("frmTest");
     setWindowTitle(u"Тест"_s);
     setFixedSize(Px(9075), Px(6375));
+    pressGuard_ = new PressGuard(this);
 
     btnOpen_ = MakeButton(this, "btnOpen", Twips(60, 60, 1695, 495), u"Открыть тест"_s, Bold());
     lblTime_ = MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), u"Время:"_s,
@@ -268,6 +270,7 @@ void MainWindow::BuildQuestionPanel() {
         radio->setObjectName(u"radAns"_s + QString::number(i));
         radio->SetAnswerText(caption);
         radio->setAccessibleName(accessible);
+        radio->SetPressGuard(pressGuard_);
         radioGroup_->addButton(radio, i);
         radAns_[at] = radio;
 
@@ -276,6 +279,7 @@ void MainWindow::BuildQuestionPanel() {
         check->setObjectName(u"chkAns"_s + QString::number(i));
         check->SetAnswerText(caption);
         check->setAccessibleName(accessible);
+        check->SetPressGuard(pressGuard_);
         chkAns_[at] = check;
     }
 }
@@ -344,7 +348,11 @@ QWidget* MainWindow::PanelWidget(Panel panel) const {
 }
 
 void MainWindow::SetPanelVisible(Panel panel, bool visible) {
-    PanelWidget(panel)->setVisible(visible);
+    QWidget* target = PanelWidget(panel);
+    if (panel == Panel::Question && visible && target->isHidden()) {
+        pressGuard_->Hold();
+    }
+    target->setVisible(visible);
 }
 
 bool MainWindow::IsPanelVisible(Panel panel) const {

@@ -15,6 +15,7 @@ namespace zachet {
 
 class AnswerSlot;
 class Announcer;
+class PressGuard;
 
 enum class Panel { Info, Question, Results };
 enum class AnswerFrame { Options, Checks };
@@ -115,6 +116,7 @@ class MainWindow final : public QWidget {
     void FocusAnswers();
     QWidget* PanelWidget(Panel panel) const;
 
+    PressGuard* pressGuard_ = nullptr;
     QPushButton* btnOpen_ = nullptr;
     QLabel* lblTime_ = nullptr;
     QWidget* box_ = nullptr;
