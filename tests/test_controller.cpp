@@ -295,7 +295,9 @@ class TestController : public QObject {
         QFETCH(bool, checks);
         std::vector<AnswerSpec> answers;
         for (int k = 1; k <= kAnswerSlots; ++k) {
-            answers.emplace_back("Ответ " + std::to_string(k), k == 1 || (checks && k == 2));
+            // Long enough to reach under the start button.
+            answers.emplace_back("Ответ " + std::to_string(k) + ", одной строкой до середины рамки",
+                                 k == 1 || (checks && k == 2));
         }
         Session s;
         s.Open(files_.Write(
@@ -315,13 +317,16 @@ class TestController : public QObject {
         }
         QVERIFY(s.controller.State().InProgress);
         const QString sixth = checks ? u"chkAns5"_s : u"radAns5"_s;
-        QCOMPARE(s.window.childAt(at)->objectName(), sixth);  // where the start button was
+        // Answer 6's text lies where the start button was.
+        const auto* answer6 = FindControl<AnswerSlot>(s.window, qPrintable(sixth));
+        QCOMPARE(s.window.childAt(at), answer6);
+        QVERIFY(answer6->ShownLineRects().front().contains(answer6->mapFrom(&s.window, at)));
         const std::vector<bool> none(s.controller.State().Marks[0].size(), false);
         QCOMPARE(s.controller.State().Marks[0], none);
 
         // A click meant for an answer counts at once.
         const QWidget* first = FindControl(s.window, checks ? "chkAns0" : "radAns0");
-        QTest::mouseClick(window, Qt::LeftButton, {}, first->mapTo(&s.window, QPoint(20, 8)));
+        QTest::mouseClick(window, Qt::LeftButton, {}, first->mapTo(&s.window, ClickPoint(*first)));
         QVERIFY(s.controller.State().Marks[0][0]);
         if (!doubleClick) {
             // And so does answer 6 itself, once the moment after the start has passed.

@@ -1,17 +1,24 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "attempt/attempt_state.h"
 #include "bank/test_bank.h"
 #include "bank_builder.h"
 #include "ui/answer_slot.h"
+#include "ui/fitted_label.h"
 #include "ui/main_window.h"
 #include "ui/panel_content.h"
 #include "window_probe.h"
@@ -29,6 +36,57 @@ namespace {
         answers.emplace_back("Ответ " + std::to_string(k + 1), correct[k]);
     }
     return QuestionOf(text, answers);
+}
+
+// What a control shows before the program writes into it.
+QString TextAtRest(const QWidget& w) {
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
+        return label->text();
+    }
+    if (const auto* slot = qobject_cast<const AnswerSlot*>(&w)) {
+        return slot->AnswerText();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
+        return button->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
+        return group->title();
+    }
+    if (const auto* box = qobject_cast<const QLineEdit*>(&w)) {
+        return box->text();
+    }
+    return {};
+}
+
+// The faces that stand in for the layout's own where it is missing, as on Debian: one of
+// them is always installed.
+QStringList StandInFaces() {
+    return {u"Liberation Sans"_s, u"DejaVu Sans"_s};
+}
+
+// The contrast of a colour against white, as WCAG measures it.
+double ContrastOnWhite(QColor colour) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+                             0.0722 * linear(colour.blueF());
+    return 1.05 / (luminance + 0.05);
+}
+
+// The darkest pixel of an area of a picture.
+QColor Darkest(const QImage& image, const QRect& area) {
+    QColor darkest(Qt::white);
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.lightnessF() < darkest.lightnessF()) {
+                darkest = c;
+            }
+        }
+    }
+    return darkest;
 }
 
 AttemptState AttemptOf(std::vector<Вопрос> questions) {
@@ -81,48 +139,57 @@ class TestWindow : public QObject {
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("btnOpen") << "btnOpen"
-                                 << "frmTest" << QRect(4, 4, 113, 33) << 9.75 << true;
-        QTest::newRow("lblTime") << "lblTime"
-                                 << "frmTest" << QRect(392, 8, 205, 21) << 12.0 << true;
-        QTest::newRow("box") << "box"
-                             << "frmTest" << QRect(0, 40, 605, 341) << 9.75 << false;
-        QTest::newRow("btnEndTest") << "btnEndTest"
-                                    << "frmTest" << QRect(188, 388, 237, 33) << 9.75 << true;
-        QTest::newRow("btnForward") << "btnForward"
-                                    << "frmTest" << QRect(492, 388, 109, 33) << 9.75 << true;
-        QTest::newRow("lblTestName") << "lblTestName"
-                                     << "frmInfo" << QRect(0, 12, 601, 37) << 18.0 << true;
-        QTest::newRow("lblAskInTest") << "lblAskInTest"
-                                      << "frmInfo" << QRect(132, 112, 341, 17) << 9.75 << false;
-        QTest::newRow("frmStudInfo") << "frmStudInfo"
-                                     << "frmInfo" << QRect(164, 172, 281, 113) << 9.75 << false;
-        QTest::newRow("tbxName") << "tbxName"
-                                 << "frmStudInfo" << QRect(72, 24, 197, 22) << 9.75 << false;
-        QTest::newRow("tbxGroup") << "tbxGroup"
-                                  << "frmStudInfo" << QRect(72, 80, 197, 22) << 9.75 << false;
-        QTest::newRow("btnStartTest") << "btnStartTest"
-                                      << "frmInfo" << QRect(188, 300, 233, 25) << 9.75 << true;
-        QTest::newRow("lblAskNumber") << "lblAskNumber"
-                                      << "frmTest" << QRect(0, 0, 601, 29) << 18.0 << true;
-        QTest::newRow("radAns0") << "radAns0"
-                                 << "frmAnsRadio" << QRect(12, 16, 545, 33) << 9.75 << false;
-        QTest::newRow("radAns2 is lower")
-            << "radAns2"
-            << "frmAnsRadio" << QRect(12, 72, 545, 29) << 9.75 << false;
-        QTest::newRow("radAns5") << "radAns5"
-                                 << "frmAnsRadio" << QRect(12, 156, 545, 33) << 9.75 << false;
-        QTest::newRow("chkAns0 is narrower")
-            << "chkAns0"
-            << "frmAnsChk" << QRect(12, 16, 541, 33) << 9.75 << false;
-        QTest::newRow("chkAns3") << "chkAns3"
-                                 << "frmAnsChk" << QRect(12, 100, 549, 33) << 9.75 << false;
-        QTest::newRow("lblRate") << "lblRate"
-                                 << "frmResults" << QRect(16, -8, 249, 329) << 240.0 << true;
-        QTest::newRow("lblRes") << "lblRes"
-                                << "frmResults" << QRect(312, 108, 281, 17) << 9.75 << false;
-        QTest::newRow("btnCloseTest") << "btnCloseTest"
-                                      << "frmResults" << QRect(464, 308, 125, 21) << 9.75 << false;
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("alignment");  // of a label's text; 0 for other controls
+        const int left = Qt::AlignLeft | Qt::AlignTop;
+        const int centred = Qt::AlignHCenter | Qt::AlignTop;
+        const auto row = [](const char* name, const char* parent, QRect rect, double points,
+                            bool bold, const QString& caption, int alignment = 0) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << rect
+                                << points << bold << caption << alignment;
+        };
+        row("btnOpen", "frmTest", {4, 4, 113, 33}, 9.75, true, u"Открыть тест"_s);
+        row("lblTime", "frmTest", {392, 8, 205, 21}, 12, true, u"Время:"_s, left);
+        row("box", "frmTest", {0, 40, 605, 341}, 9.75, false, {});
+        row("btnBack", "frmTest", {4, 388, 109, 33}, 9.75, true, u"Назад"_s);
+        row("btnEndTest", "frmTest", {188, 388, 237, 33}, 9.75, true, u"Закончить тестирование"_s);
+        row("btnForward", "frmTest", {492, 388, 109, 33}, 9.75, true, u"Вперед"_s);
+        row("lblTestName", "frmInfo", {0, 12, 601, 37}, 18, true, u"Название теста"_s, centred);
+        row("lblCatCount", "frmInfo", {132, 64, 341, 17}, 9.75, false, u"Категорий - 2"_s, centred);
+        row("lblAskInTest", "frmInfo", {132, 112, 341, 17}, 9.75, false,
+            u"Будет задано вопросов - 5"_s, centred);
+        row("lblTestTime", "frmInfo", {132, 136, 341, 17}, 9.75, false,
+            u"Время на тест - 15 минут"_s, centred);
+        row("frmStudInfo", "frmInfo", {164, 172, 281, 113}, 9.75, false,
+            u" Информация о тестируемом "_s);
+        // The name labels reach nearer the boxes than drawn, so that «Фамилия:» fits in
+        // the wider of the two faces too.
+        row("Label7", "frmStudInfo", {8, 28, 70, 17}, 9.75, false, u" Имя:"_s, left);
+        row("Label2", "frmStudInfo", {8, 56, 70, 17}, 9.75, false, u"Фамилия:"_s, left);
+        row("Label8", "frmStudInfo", {8, 84, 70, 17}, 9.75, false, u"Группа:"_s, left);
+        row("tbxName", "frmStudInfo", {80, 24, 193, 22}, 9.75, false, {});
+        row("tbxLastName", "frmStudInfo", {80, 52, 193, 22}, 9.75, false, {});
+        row("tbxGroup", "frmStudInfo", {80, 80, 193, 22}, 9.75, false, {});
+        row("btnStartTest", "frmInfo", {188, 300, 233, 25}, 9.75, true, u"Начать тестирование"_s);
+        row("lblAskNumber", "frmTest", {0, 0, 601, 29}, 18, true, u"Вопрос 1/20"_s, centred);
+        row("scrAskExpr", "frmTest", {0, 36, 601, 89}, 12, false, {});
+        row("frmAnsRadio", "frmTest", {16, 136, 569, 193}, 9.75, false,
+            u"Варианты ответов [rad]"_s);
+        row("frmAnsChk", "frmTest", {16, 136, 569, 193}, 9.75, false, u"Варианты ответов"_s);
+        // Slots stand 28 pixels apart, each exactly as high as its line of text.
+        row("radAns0", "frmAnsRadio", {12, 24, 545, 17}, 9.75, false, u"Вариант 1"_s);
+        row("radAns2", "frmAnsRadio", {12, 80, 545, 17}, 9.75, false, u"Вариант 3"_s);
+        row("radAns5", "frmAnsRadio", {12, 164, 545, 17}, 9.75, false, u"Вариант 6"_s);
+        row("chkAns0 is narrower", "frmAnsChk", {12, 24, 541, 17}, 9.75, false, u"Вариант 1"_s);
+        row("chkAns3", "frmAnsChk", {12, 108, 549, 17}, 9.75, false, u"Вариант 4"_s);
+        row("lblRate", "frmResults", {16, -8, 249, 329}, 240, true, u"5"_s, centred);
+        row("Label1", "frmResults", {312, 12, 281, 17}, 9.75, true, u"Результаты тестирования"_s,
+            centred);
+        row("lblResName", "frmResults", {312, 44, 281, 17}, 9.75, false, u"Имя"_s, left);
+        row("lblResGroup", "frmResults", {312, 68, 281, 17}, 9.75, false, u"Группа"_s, left);
+        row("lblRes", "frmResults", {312, 108, 281, 17}, 9.75, false, u"Правильных ответов 0/100"_s,
+            left);
+        row("btnCloseTest", "frmResults", {464, 308, 125, 21}, 9.75, false, u"Закрыть"_s);
     }
     void controlsStandWhereTheLayoutPutsThem() {
         QFETCH(QString, name);
@@ -130,11 +197,57 @@ class TestWindow : public QObject {
         QFETCH(QRect, rect);
         QFETCH(double, points);
         QFETCH(bool, bold);
-        const QWidget* w = FindControl(*window_, qPrintable(name));
+        QFETCH(QString, caption);
+        QFETCH(int, alignment);
+        const QWidget* w = FindControl(*window_, qPrintable(name.section(u' ', 0, 0)));
         QCOMPARE(w->parentWidget()->objectName(), parent);
         QCOMPARE(w->geometry(), rect);
-        QCOMPARE(w->font().pointSizeF(), points);
-        QCOMPARE(w->font().bold(), bold);
+        QCOMPARE(TextAtRest(*w), caption);
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            QCOMPARE(int(label->alignment()), alignment);
+        }
+        // The face as the font system resolved it, not the one asked for.
+        const QFontInfo face(w->font());
+        QVERIFY2(StandInFaces().contains(face.family()), qPrintable(face.family()));
+        QCOMPARE(face.pointSizeF(), points);
+        QCOMPARE(face.bold(), bold);
+    }
+
+    void everyTextAtRestFitsItsControlInTheFaceInstalled() {
+        // Run once more by ctest with only DejaVu Sans installed, which says so here.
+        const QString expected = qEnvironmentVariable("ZACHET_EXPECT_FACE");
+        QStringList checked;
+        for (const QWidget* w : window_->findChildren<QWidget*>()) {
+            const QString text = TextAtRest(*w);
+            if (text.isEmpty()) {
+                continue;
+            }
+            const QFontInfo face(w->font());
+            const QFontMetrics metrics(w->font());
+            const QString what = w->objectName() + u" in "_s + face.family();
+            if (!expected.isEmpty()) {
+                QCOMPARE(face.family(), expected);
+            }
+            int room = w->contentsRect().width();
+            if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                room =
+                    w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w).width();
+            } else if (qobject_cast<const QGroupBox*>(w)) {
+                room = w->width() - 2 * w->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+            } else if (const auto* slot = qobject_cast<const AnswerSlot*>(w)) {
+                QCOMPARE(slot->ShownLines(), QStringList{text});
+                room = slot->ShownLineRects().front().width();
+            }
+            QVERIFY2(
+                metrics.horizontalAdvance(text) <= room,
+                qPrintable(what + u": %1 > %2"_s.arg(metrics.horizontalAdvance(text)).arg(room)));
+            checked << w->objectName();
+        }
+        for (const char* name : {"Label2", "btnOpen", "frmStudInfo", "radAns5", "chkAns0"}) {
+            QVERIFY2(checked.contains(QString::fromLatin1(name)), name);
+        }
     }
 
     void startsWithOnlyTheOpenButton() {
@@ -178,18 +291,45 @@ class TestWindow : public QObject {
         QCOMPARE(FindControl(*window_, "frmAnsRadio")->geometry(), frame);
     }
 
-    void tabGoesNameGroupStartThenLastName() {
+    void tabFollowsTheFocusOrder_data() {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<bool>("checks");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("info panel: name, group, start, then last name")
+            << int(Panel::Info) << false << "tbxName"
+            << QStringList{u"tbxGroup"_s, u"btnStartTest"_s, u"tbxLastName"_s, u"btnOpen"_s};
+        QTest::newRow("question panel, option buttons")
+            << int(Panel::Question) << false << "btnOpen"
+            << QStringList{u"btnBack"_s,    u"btnForward"_s, u"btnEndTest"_s,
+                           u"scrAskExpr"_s, u"radAns0"_s,    u"btnOpen"_s};
+        QTest::newRow("question panel, check boxes")
+            << int(Panel::Question) << true << "btnOpen"
+            << QStringList{u"btnBack"_s, u"btnForward"_s, u"btnEndTest"_s, u"scrAskExpr"_s,
+                           u"chkAns0"_s, u"chkAns1"_s,    u"chkAns2"_s,    u"btnOpen"_s};
+    }
+    void tabFollowsTheFocusOrder() {
+        QFETCH(int, panel);
+        QFETCH(bool, checks);
+        QFETCH(QString, from);
+        QFETCH(QStringList, order);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        window_->SetPanelVisible(Panel::Info, true);
-        window_->FocusFirstName();
-        QCOMPARE(QApplication::focusWidget(), FindControl(*window_, "tbxName"));
-        const std::vector<const char*> order = {"tbxGroup", "btnStartTest", "tbxLastName",
-                                                "btnOpen"};
-        for (const char* next : order) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        AttemptState s = AttemptOf({MakeQuestion("Q", {true, checks, false})});
+        if (Panel(panel) == Panel::Question) {
+            ShowQuestionPanel(s);
+            window_->SetPagingEnabled(true, true);
+            window_->SetButtonEnabled(CommandButton::EndTest, true);
+        } else {
+            window_->SetPanelVisible(Panel(panel), true);
         }
+        FindControl(*window_, qPrintable(from))->setFocus();
+        QStringList seen;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(seen, order);
     }
 
     void enterAndEscapeInTextBoxesDoNothing() {
@@ -268,23 +408,89 @@ class TestWindow : public QObject {
         QSignalSpy checks(window_.get(), &MainWindow::checkClicked);
         window_->SetFrameVisible(AnswerFrame::Checks, false);
         for (int i = 0; i < kAnswerSlots; ++i) {
-            QTest::mouseClick(Slot("radAns", i), Qt::LeftButton);
+            QTest::mouseClick(Slot("radAns", i), Qt::LeftButton, {}, QPoint(7, 8));  // indicator
             QCOMPARE(options.takeFirst().at(0).toInt(), i);
             QVERIFY(window_->SlotValue(AnswerFrame::Options, i));
         }
         window_->SetFrameVisible(AnswerFrame::Options, false);
         window_->SetFrameVisible(AnswerFrame::Checks, true);
         for (int i = 0; i < kAnswerSlots; ++i) {
-            // The right end of the slot is as clickable as its indicator.
+            // The last letter takes the click; the empty frame to its right does not.
             AnswerSlot* s = Slot("chkAns", i);
-            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, 12));
+            const QRect text = s->ShownLineRects().front();
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(text.right() + 30, text.center().y()));
+            QCOMPARE(checks.count(), 0);
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(text.right(), text.center().y()));
             const QList<QVariant> args = checks.takeFirst();
             QCOMPARE(args.at(0).toInt(), i);
             QCOMPARE(args.at(1).toBool(), true);
         }
-        QTest::mouseClick(Slot("chkAns", 4), Qt::LeftButton);
+        QTest::mouseClick(Slot("chkAns", 4), Qt::LeftButton, {}, ClickPoint(*Slot("chkAns", 4)));
         QCOMPARE(checks.takeFirst().at(1).toBool(), false);
         QCOMPARE(options.count(), 0);
+    }
+
+    void sixTwoLineAnswersReadAsSix_data() {
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("option buttons") << false;
+        QTest::newRow("check boxes") << true;
+    }
+    void sixTwoLineAnswersReadAsSix() {
+        QFETCH(bool, checks);
+        std::vector<AnswerSpec> answers;
+        for (int k = 1; k <= kAnswerSlots; ++k) {
+            answers.emplace_back("Ответ " + std::to_string(k) +
+                                     ": довольно длинный вариант ответа, который не умещается "
+                                     "в одну строку рамки и переходит на вторую строку",
+                                 k == 1 || (checks && k == 2));
+        }
+        AttemptState s = AttemptOf({QuestionOf("Вопрос", answers)});
+        ShowQuestionPanel(s);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        const char* prefix = checks ? "chkAns" : "radAns";
+        QSignalSpy options(window_.get(), &MainWindow::optionClicked);
+        QSignalSpy boxes(window_.get(), &MainWindow::checkClicked);
+        const auto clickedSlot = [&](const QWidget* from, QPoint at) {
+            QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                              from->mapTo(window_.get(), at));
+            QSignalSpy& spy = checks ? boxes : options;
+            return spy.isEmpty() ? -1 : spy.takeFirst().at(0).toInt();
+        };
+        for (int i = 0; i < kAnswerSlots; ++i) {
+            const AnswerSlot* slot = Slot(prefix, i);
+            const QList<QRect> lines = slot->ShownLineRects();
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(!slot->ShownLines().back().endsWith(u"…"_s),
+                     qPrintable(slot->ShownLines().back()));
+            // Inside the frame, below its caption.
+            const QRect inside = slot->parentWidget()->contentsRect();
+            QVERIFY(slot->y() >= inside.top() && slot->geometry().bottom() <= inside.bottom());
+            if (i + 1 < kAnswerSlots) {
+                // From one answer's last line to the next one's first, further than
+                // between the two lines of one answer.
+                const AnswerSlot* next = Slot(prefix, i + 1);
+                const int within = lines[1].top() - lines[0].top();
+                const int between =
+                    next->mapToParent(next->ShownLineRects().front().topLeft()).y() -
+                    slot->mapToParent(lines[1].topLeft()).y();
+                QVERIFY2(between > within && 3 * (between - within) >= within,
+                         qPrintable(u"%1 against %2"_s.arg(between).arg(within)));
+                // Halfway between the two texts no answer takes the click.
+                const int gapY = (slot->mapToParent(lines[1].bottomLeft()).y() +
+                                  next->mapToParent(next->ShownLineRects().front().topLeft()).y()) /
+                                 2;
+                QCOMPARE(
+                    clickedSlot(slot->parentWidget(), {slot->x() + lines[1].center().x(), gapY}),
+                    -1);
+            }
+            // Every corner of every line, and its middle, chooses this answer.
+            for (const QRect& line : lines) {
+                for (const QPoint at : {line.topLeft(), line.topRight(), line.center(),
+                                        line.bottomLeft(), line.bottomRight()}) {
+                    QCOMPARE(clickedSlot(slot, at), i);
+                }
+            }
+        }
     }
 
     void aDoubleClickCountsOnlyWhenBothPressesWereOnTheSlot() {
@@ -302,6 +508,35 @@ class TestWindow : public QObject {
                            box->mapTo(window_.get(), QPoint(20, box->height() / 2)));
         QCOMPARE(checks.count(), 2);
         QVERIFY(!box->isChecked());
+    }
+
+    void indicatorsAndFocusStandOutFromWhite_data() {
+        QTest::addColumn<QString>("slot");
+        QTest::newRow("option button") << "radAns1";
+        QTest::newRow("check box") << "chkAns1";
+    }
+    void indicatorsAndFocusStandOutFromWhite() {
+        QFETCH(QString, slot);
+        window_->SetPanelVisible(Panel::Question, true);
+        window_->SetFrameVisible(
+            slot.startsWith(u"chk"_s) ? AnswerFrame::Options : AnswerFrame::Checks, false);
+        AnswerSlot* s = FindControl<AnswerSlot>(*window_, qPrintable(slot));
+        const QRect text = s->ShownLineRects().front();
+        const QRect indicator(0, 0, text.left() - 2, s->height());
+        // The darkest the unchecked indicator gets, against the white around it.
+        QCOMPARE(s->isChecked(), false);
+        QVERIFY2(
+            ContrastOnWhite(Darkest(s->grab().toImage(), indicator)) >= 3.0,
+            qPrintable(QString::number(ContrastOnWhite(Darkest(s->grab().toImage(), indicator)))));
+
+        // The focus shows from the first key press on, whatever the key.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        s->setFocus(Qt::OtherFocusReason);
+        const QRect frameRow(text.left(), 0, text.width(), 1);  // the top edge of the frame
+        QCOMPARE(ContrastOnWhite(Darkest(s->grab().toImage(), frameRow)), 1.0);
+        QTest::keyClick(s, Qt::Key_A);
+        QVERIFY(ContrastOnWhite(Darkest(s->grab().toImage(), frameRow)) >= 3.0);
     }
 
     void optionsCanAllBeClearedFromCode() {
@@ -389,6 +624,78 @@ class TestWindow : public QObject {
         QCOMPARE(LabelText(*window_, "lblResGroup"), u"Группа - "_s);
         ShowTimeLeft(*window_, 20);
         QCOMPARE(LabelText(*window_, "lblTime"), u"Время -  20 минут(ы)"_s);
+    }
+
+    void longNamesStayWholeOrSayTheyAreCut_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("oneLineFloor");  // the smallest face kept on one line
+        QTest::addColumn<double>("floor");         // the smallest face at all
+        QTest::addColumn<bool>("cut");
+        const QString title60 =
+            u"Итоговый тест по дисциплине «Информационные системы в экономике»"_s;
+        const QString title95 =
+            u"Итоговый контрольный тест по дисциплине «Информационные системы и базы данных в "
+            "экономике»"_s;
+        QTest::newRow("short test name")
+            << "lblTestName" << u"Основы алгебры"_s << 18.0 << 18.0 << false;
+        QTest::newRow("test name of 60 characters")
+            << "lblTestName" << title60 << 12.0 << 10.5 << false;
+        QTest::newRow("test name of 95 characters")
+            << "lblTestName" << title95 << 12.0 << 10.5 << false;
+        QTest::newRow("test name of 300 characters")
+            << "lblTestName" << title95.repeated(3) << 12.0 << 10.5 << true;
+        QTest::newRow("a long name")
+            << "lblResName" << u"Имя - Константинопольский-Преображенский Александр"_s << 8.25
+            << 8.25 << false;
+        QTest::newRow("a name a little too long")
+            << "lblResName" << u"Имя - Константинопольский Александр Петрович"_s << 8.25 << 8.25
+            << false;
+        QTest::newRow("a long group")
+            << "lblResGroup" << u"Группа - "_s + u"заочное отделение, поток "_s.repeated(2) << 8.25
+            << 8.25 << false;
+        QTest::newRow("a name past two lines")
+            << "lblResName" << u"Имя - "_s + u"Константинопольский "_s.repeated(8) << 8.25 << 8.25
+            << true;
+    }
+    void longNamesStayWholeOrSayTheyAreCut() {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        QFETCH(double, oneLineFloor);
+        QFETCH(double, floor);
+        QFETCH(bool, cut);
+        const TextLabel which = label == u"lblTestName"_s  ? TextLabel::TestName
+                                : label == u"lblResName"_s ? TextLabel::ResName
+                                                           : TextLabel::ResGroup;
+        window_->SetLabelText(which, text);
+        const auto* shown = FindControl<FittedLabel>(*window_, qPrintable(label));
+        const QFontMetrics metrics(shown->ShownFont());
+        QVERIFY(shown->ShownFont().pointSizeF() >= floor);
+        QVERIFY(shown->ShownLines().size() <= 2);
+        QVERIFY(shown->ShownLines().size() * metrics.lineSpacing() <= shown->height());
+        for (const QString& line : shown->ShownLines()) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= shown->contentsRect().width(),
+                     qPrintable(line));
+        }
+        if (shown->ShownLines().size() == 2) {
+            // A second line only once one line would need a face below a readable size.
+            QFont readable = shown->font();
+            readable.setPointSizeF(oneLineFloor);
+            QVERIFY(QFontMetrics(readable).horizontalAdvance(text) > shown->contentsRect().width());
+        }
+        if (cut) {
+            QVERIFY(shown->ShownLines().back().endsWith(u"…"_s));
+            QVERIFY(shown->toolTip().contains(text.toHtmlEscaped()));
+        } else {
+            QCOMPARE(shown->ShownLines().join(QString()).remove(u' '), QString(text).remove(u' '));
+            QVERIFY(shown->toolTip().isEmpty());
+        }
+        // The results' lines below move down rather than run into a longer one.
+        const QWidget* group = FindControl(*window_, "lblResGroup");
+        const QWidget* count = FindControl(*window_, "lblRes");
+        QVERIFY(FindControl(*window_, "lblResName")->geometry().bottom() < group->y());
+        QVERIFY(group->geometry().bottom() < count->y());
+        QVERIFY(count->geometry().bottom() < FindControl(*window_, "btnCloseTest")->y());
     }
 
     void frameFollowsTheNumberOfCorrectAnswers_data() {
@@ -485,15 +792,52 @@ class TestWindow : public QObject {
         QVERIFY(slot->toolTip().isEmpty());
     }
 
-    void longWordingScrollsInsteadOfBeingCut() {
-        AttemptState s = AttemptOf({MakeQuestion(
-            u"Очень длинная формулировка вопроса. "_s.repeated(40).toStdString(), {true})});
+    void longWordingScrollsFromItsBeginning() {
+        const std::string longText =
+            u"Очень длинная формулировка вопроса. "_s.repeated(40).toStdString();
+        AttemptState s =
+            AttemptOf({MakeQuestion(longText, {true}), MakeQuestion(longText, {true})});
         ShowQuestionPanel(s);
+        window_->SetButtonEnabled(CommandButton::Forward, true);
         QCoreApplication::processEvents();
         const auto* wording = FindControl<QLabel>(*window_, "lblAskExpr");
-        const QWidget* area = wording->parentWidget()->parentWidget();  // the scroll area
-        QCOMPARE(area->geometry(), QRect(0, 36, 601, 89));
-        QVERIFY(wording->height() > area->height());
+        auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
+        QVERIFY(wording->height() > area->viewport()->height());
+        QScrollBar* bar = area->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        // The keys that scroll it, and the ones it leaves to the window.
+        QTest::keyClick(area, Qt::Key_Down);
+        QVERIFY(bar->value() > 0);
+        QTest::keyClick(area, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(area, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(area, Qt::Key_End);
+        QSignalSpy forward(window_.get(), &MainWindow::forwardClicked);
+        QTest::keyClick(area, Qt::Key_PageDown);
+        QCOMPARE(forward.count(), 1);
+        QCOMPARE(bar->value(), bar->maximum());
+        // The next question starts at its beginning.
+        ShowQuestionPanel(s, 1);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void aWordWiderThanTheLabelIsBroken() {
+        const QString word = u"Сверхдлинноесловобезединогопробела"_s.repeated(4);
+        AttemptState s = AttemptOf({MakeQuestion("Начало: " + word.toStdString(), {true})});
+        ShowQuestionPanel(s);
+        QCoreApplication::processEvents();
+        const auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
+        const auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
+        QVERIFY(wording->width() <= area->viewport()->width());
+        const QFontMetrics metrics(wording->ShownFont());
+        QVERIFY(wording->ShownLines().size() > 2);
+        for (const QString& line : wording->ShownLines()) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= wording->contentsRect().width(),
+                     qPrintable(line));
+        }
+        QCOMPARE(wording->ShownLines().join(QString()).remove(u' '),
+                 QString(u"Начало: "_s + word).remove(u' '));
     }
 
     void everyControlHasAnAccessibleName() {

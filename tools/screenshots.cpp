@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "attempt/attempt_controller.h"
+#include "ui/answer_slot.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
         window.grab().save(out.filePath(QString::fromLatin1(name) + u".png"_s));
     };
     const auto click = [&](const char* name) {
-        QTest::mouseClick(window.findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+        // An answer takes clicks on its indicator and its text, not across the frame.
+        const QPoint at = qobject_cast<AnswerSlot*>(control) ? QPoint(7, control->height() / 2)
+                                                             : control->rect().center();
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
     };
     shot("1-empty");
     click("btnOpen");

@@ -4,11 +4,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyleHints>
-#include <QStyleOptionButton>
 #include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
+#include "ui/focus_frame.h"
 #include "ui/press_guard.h"
 
 using namespace Qt::StringLiterals;
@@ -19,13 +22,20 @@ namespace {
 
 constexpr int kMaxLines = 2;
 constexpr int kGap = 4;  // between the indicator and the text
-// Content is centred on the height of a full slot, so that a slot made lower keeps the
-// spacing of the others; it moves up only as far as its own height needs.
-constexpr int kNominalHeight = 33;
+constexpr int kPad = 1;  // above and below the text, room for the focus frame
+constexpr int kIndicator = 14;
+// The faces answers shrink to, in turn, when six of them do not fit at their own.
+constexpr std::array kSmallerPoints{8.25, 7.5};
 
-int ContentTop(int slotHeight, int contentHeight) {
-    const int centred = (std::max(slotHeight, kNominalHeight) - contentHeight) / 2;
-    return std::max(0, std::min(centred, slotHeight - contentHeight));
+QFont TextFontOf(QFont font, double points) {
+    if (points > 0) {
+        font.setPointSizeF(points);
+    }
+    return font;
+}
+
+int HeightOf(int lines, int pitch) {
+    return std::max(kIndicator, std::max(1, lines) * pitch) + 2 * kPad;
 }
 
 QString PlainTooltip(const QString& text) {
@@ -40,10 +50,7 @@ AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), ki
     // Exclusivity comes from the frame's button group; this tells screen readers and
     // the arrow keys that the slot is an option button.
     setAutoExclusive(kind == Kind::Option);
-    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
-    // Transparent: slots overlap a little, and a later slot must not hide the second
-    // line of the one above it.
     setAutoFillBackground(false);
 }
 
@@ -58,32 +65,67 @@ QStringList AnswerSlot::ShownLines() const {
 }
 
 void AnswerSlot::ShowFullText() {
-    const QRect area = TextRect();
+    const QRect area = TextArea();
     QToolTip::showText(mapToGlobal(area.bottomLeft()), PlainTooltip(text_), this, area);
 }
 
-QRect AnswerSlot::IndicatorRect() const {
-    const int w = style()->pixelMetric(
-        kind_ == Kind::Option ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
-        nullptr, this);
-    const int h = style()->pixelMetric(
-        kind_ == Kind::Option ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight,
-        nullptr, this);
-    return {0, ContentTop(height(), h), w, h};
+QList<QRect> AnswerSlot::ShownLineRects() const {
+    const QFontMetrics metrics(TextFont());
+    const QRect area = TextArea();
+    QList<QRect> rects;
+    int y = TextTop();
+    for (const QString& line : lines_) {
+        rects << QRect(area.left(), y, std::min(area.width(), metrics.horizontalAdvance(line)),
+                       LinePitch());
+        y += LinePitch();
+    }
+    return rects;
 }
 
-QRect AnswerSlot::TextRect() const {
-    const int left = IndicatorRect().right() + 1 + kGap;
+void AnswerSlot::SetTextPoints(double points) {
+    if (textPoints_ != points) {
+        textPoints_ = points;
+        Relayout();
+    }
+}
+
+QFont AnswerSlot::TextFont() const {
+    return TextFontOf(font(), textPoints_);
+}
+
+int AnswerSlot::LinePitch() const {
+    return QFontMetrics(TextFont()).lineSpacing();
+}
+
+int AnswerSlot::NeededHeight() const {
+    return HeightOf(static_cast<int>(lines_.size()), LinePitch());
+}
+
+int AnswerSlot::TextTop() const {
+    const int block = std::max<int>(1, static_cast<int>(lines_.size())) * LinePitch();
+    return kPad + std::max(0, (kIndicator - block) / 2);
+}
+
+QRect AnswerSlot::IndicatorRect() const {
+    // Level with the middle of the first line.
+    const int top = std::max(0, TextTop() + LinePitch() / 2 - kIndicator / 2);
+    return {0, top, kIndicator, kIndicator};
+}
+
+QRect AnswerSlot::TextArea() const {
+    const int left = kIndicator + kGap;
     return {left, 0, std::max(0, width() - left - 2), height()};
 }
 
 void AnswerSlot::Relayout() {
     lines_.clear();
-    const int width = TextRect().width();
+    const QFont font = TextFont();
+    const QFontMetrics metrics(font);
+    const int width = TextArea().width();
     // Explicit line ends in a text count as spaces: there are only two lines to fill.
     QString flat = text_;
     flat.replace(u'\n', u' ');
-    QTextLayout layout(flat, font());
+    QTextLayout layout(flat, font);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -97,7 +139,7 @@ void AnswerSlot::Relayout() {
         line.setLineWidth(width);
         if (lines_.size() == kMaxLines - 1) {
             const QString rest = flat.mid(line.textStart());
-            const QString elided = fontMetrics().elidedText(rest, Qt::ElideRight, width);
+            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
             cut = elided != rest;
             lines_ << elided;
             break;
@@ -107,6 +149,15 @@ void AnswerSlot::Relayout() {
     layout.endLayout();
     setToolTip(cut ? PlainTooltip(text_) : QString());
     update();
+}
+
+bool AnswerSlot::hitButton(const QPoint& pos) const {
+    QRect own = IndicatorRect();
+    for (const QRect& line : ShownLineRects()) {
+        own |= line;
+    }
+    // The whole height of the slot: it holds only this answer, from pad to pad.
+    return own.adjusted(0, -kPad, kGap, kPad).contains(pos);
 }
 
 void AnswerSlot::mousePressEvent(QMouseEvent* event) {
@@ -143,37 +194,110 @@ void AnswerSlot::changeEvent(QEvent* event) {
     }
 }
 
+void AnswerSlot::PaintIndicator(QPainter& painter) const {
+    // Drawn here rather than by the style, whose outlines are too faint on white.
+    const QRectF box = QRectF(IndicatorRect()).adjusted(1, 1, -1, -1);
+    const QColor ink =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    const QColor outline = isEnabled() ? kIndicatorColour : kIndicatorColour.lighter(150);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(isDown() ? QColor(0xdd, 0xdd, 0xdd) : QColor(Qt::white));
+    if (kind_ == Kind::Option) {
+        painter.setPen(QPen(outline, 1.5));
+        painter.drawEllipse(box.adjusted(0.25, 0.25, -0.25, -0.25));
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            const double r = box.width() / 4.5;
+            painter.drawEllipse(box.center(), r, r);
+        }
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(outline, 1));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        if (isChecked()) {
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const double w = box.width();
+            QPainterPath tick;
+            tick.moveTo(box.left() + 0.22 * w, box.top() + 0.52 * w);
+            tick.lineTo(box.left() + 0.42 * w, box.top() + 0.72 * w);
+            tick.lineTo(box.left() + 0.78 * w, box.top() + 0.28 * w);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        }
+    }
+    painter.restore();
+}
+
 void AnswerSlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QStyleOptionButton option;
-    option.initFrom(this);
-    option.rect = IndicatorRect();
-    option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
-    if (isDown()) {
-        option.state |= QStyle::State_Sunken;
-    }
-    style()->drawPrimitive(
-        kind_ == Kind::Option ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox,
-        &option, &painter, this);
+    PaintIndicator(painter);
 
-    const QRect area = TextRect();
-    const int lineHeight = fontMetrics().height();
-    const int blockHeight = lineHeight * static_cast<int>(lines_.size());
-    int y = area.top() + ContentTop(area.height(), blockHeight);
-    QRect used;
+    const QList<QRect> lines = ShownLineRects();
+    if (ShowsFocus(*this) && !lines.isEmpty()) {
+        QRect used;
+        for (const QRect& line : lines) {
+            used |= line;
+        }
+        DrawFocusFrame(painter, used.adjusted(-2, -kPad, 2, kPad).intersected(rect()));
+    }
+    const QFont font = TextFont();
+    const QFontMetrics metrics(font);
+    painter.setFont(font);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    for (const QString& line : lines_) {
-        const QRect lineRect(area.left(), y, area.width(), lineHeight);
-        painter.drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
-        used |= QRect(area.left(), y, fontMetrics().horizontalAdvance(line), lineHeight);
-        y += lineHeight;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The letters centred on the line's pitch, which may be tighter than the face's.
+        const int baseline = lines[i].top() +
+                             (LinePitch() - metrics.ascent() - metrics.descent()) / 2 +
+                             metrics.ascent();
+        painter.drawText(QPoint(lines[i].left(), baseline), lines_[i]);
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = used.isValid() ? used.adjusted(-2, 0, 2, 0) : IndicatorRect();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place) {
+    std::vector<AnswerSlot*> shown;
+    for (AnswerSlot* slot : column) {
+        if (!slot->isHidden()) {
+            shown.push_back(slot);
+        }
+    }
+    if (shown.empty()) {
+        return;
+    }
+    const int room = place.bottom - place.clearTop;
+    const int gaps = static_cast<int>(shown.size()) - 1;
+    std::vector<double> faces{0};  // the slots' own face first
+    faces.insert(faces.end(), kSmallerPoints.begin(), kSmallerPoints.end());
+    for (const double points : faces) {
+        int needed = 0;
+        for (AnswerSlot* slot : shown) {
+            slot->SetTextPoints(points);
+            needed += slot->NeededHeight();
+        }
+        const int pitch = QFontMetrics(TextFontOf(shown.front()->font(), points)).lineSpacing();
+        const int oneLine = HeightOf(1, pitch);
+        // The usual spacing when there is room for it, closer when there is not; but the
+        // white between two answers stays a third of a line at least, well more than
+        // between the lines of one.
+        const int usualGap = place.pitch - oneLine;
+        const int leastGap = std::max(0, (pitch + 2) / 3 - 2 * kPad);
+        if (needed + gaps * leastGap > room && points != faces.back()) {
+            continue;
+        }
+        const int gap = gaps == 0 ? 0 : std::clamp((room - needed) / gaps, 0, usualGap);
+        const int used = needed + gaps * gap;
+        // Where the first of a column of usual slots would have its text, or higher when
+        // the answers need the room.
+        const int wanted = place.top + (place.height - oneLine) / 2;
+        int y = std::max(place.clearTop, std::min(wanted, place.bottom - used));
+        for (AnswerSlot* slot : shown) {
+            slot->setGeometry(slot->x(), y, slot->width(), slot->NeededHeight());
+            y += slot->NeededHeight() + gap;
+        }
+        return;
     }
 }
 

@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
@@ -16,6 +18,8 @@
 #include "attempt/spoken_text.h"
 #include "ui/accessibility.h"
 #include "ui/answer_slot.h"
+#include "ui/fitted_label.h"
+#include "ui/focus_frame.h"
 #include "ui/press_guard.h"
 
 using namespace Qt::StringLiterals;
@@ -71,15 +75,79 @@ Widget* Place(Widget* widget, const char* name, const QRect& rect, const QFont& 
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QRect& rect, const QString& text,
-                  const QFont& font, Qt::Alignment alignment) {
-    auto* label = Place(new QLabel(text, parent), name, rect, font);
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* name, const QRect& rect, const QString& text,
+                 const QFont& font, Qt::Alignment alignment, Label* label = nullptr) {
+    Place(label ? label : label = new Label(text, parent), name, rect, font);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(alignment | Qt::AlignTop);
     label->setAccessibleName(text.trimmed());
     return label;
 }
+
+// How the labels that show run-time texts keep them whole. The test name shrinks to a
+// readable size on its one line, then takes the label's second line; the results' name
+// and group lines shrink a little, then take a line of their own below.
+const FittedLabel::Fit kTitleFit{12, 10.5, 2, true};
+const FittedLabel::Fit kResultLineFit{8.25, 8.25, 2, false};
+const FittedLabel::Fit kTimeFit{9.75, 9.75, 1, true};
+// Wrapped texts as wide as the panel keep this far from its edges.
+constexpr int kTextInset = 4;
+
+// The question's wording: Tab reaches it, the arrow keys, Home and End scroll it, and
+// Page Up and Page Down are left to the window, which pages the questions with them.
+class WordingArea final : public QScrollArea {
+  public:
+    explicit WordingArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::StrongFocus);
+        // Room around the text for the focus frame.
+        setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QScrollBar* bar = verticalScrollBar();
+        switch (event->key()) {
+            case Qt::Key_Home:
+                bar->setValue(bar->minimum());
+                return;
+            case Qt::Key_End:
+                bar->setValue(bar->maximum());
+                return;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                event->ignore();
+                return;
+            default:
+                QScrollArea::keyPressEvent(event);
+        }
+    }
+    bool event(QEvent* event) override {
+        const bool done = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && ShowsFocus(*this)) {
+            QPainter painter(this);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(kFocusFrameColour, 1));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        return done;
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        update();
+    }
+
+  private:
+    static constexpr int kFocusMargin = 2;
+};
 
 // Enter on a focused push button presses it as Space does: down on the key press,
 // clicked on the release, and a held key's repeats add nothing.
@@ -152,8 +220,9 @@ MainWindow::MainWindow(QWidget* parent)
     pressGuard_ = new PressGuard(this);
 
     btnOpen_ = MakeButton(this, "btnOpen", Twips(60, 60, 1695, 495), u"Открыть тест"_s, Bold());
-    lblTime_ = MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), u"Время:"_s,
-                         UiFont(12, true), Qt::AlignLeft);
+    lblTime_ =
+        MakeLabel(this, "lblTime", Twips(5880, 120, 3075, 315), u"Время:"_s, UiFont(12, true),
+                  Qt::AlignLeft, new FittedLabel(u"Время:"_s, kTimeFit, this));
     lblTime_->hide();
 
     auto* box = new QFrame(this);
@@ -199,6 +268,7 @@ MainWindow::MainWindow(QWidget* parent)
     announcer_ = new Announcer(this);
     BuildReaderKeys();
     btnOpen_->setFocus();
+    ShowFocusFromFirstKey(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -206,7 +276,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildInfoPanel() {
     frmInfo_ = MakePanel(box_, "frmInfo");
     lblTestName_ = MakeLabel(frmInfo_, "lblTestName", Twips(0, 180, 9015, 555), u"Название теста"_s,
-                             UiFont(18, true), Qt::AlignHCenter);
+                             UiFont(18, true), Qt::AlignHCenter,
+                             new FittedLabel(u"Название теста"_s, kTitleFit, frmInfo_));
+    lblTestName_->setContentsMargins(kTextInset, 0, kTextInset, 0);  // off the panel's edges
     lblCatCount_ = MakeLabel(frmInfo_, "lblCatCount", Twips(1980, 960, 5115, 255),
                              u"Категорий - 2"_s, Regular(), Qt::AlignHCenter);
     lblAskCount_ = MakeLabel(frmInfo_, "lblAskCount", Twips(1980, 1320, 5115, 255),
@@ -218,14 +290,17 @@ void MainWindow::BuildInfoPanel() {
 
     QGroupBox* student = MakeGroup(frmInfo_, "frmStudInfo", Twips(2460, 2580, 4215, 1695),
                                    u" Информация о тестируемом "_s);
-    MakeLabel(student, "Label7", Twips(120, 420, 555, 255), u" Имя:"_s, Regular(), Qt::AlignLeft);
-    tbxName_ = MakeTextBox(student, "tbxName", Twips(1080, 360, 2955, 330), u"Имя"_s);
-    MakeLabel(student, "Label2", Twips(120, 840, 915, 255), u"Фамилия:"_s, Regular(),
+    // The labels reach closer to the boxes than drawn, and the boxes end further right:
+    // «Фамилия:» needs 66 pixels in DejaVu Sans, the face Debian falls back on, where the
+    // drawing leaves it 61.
+    MakeLabel(student, "Label7", Twips(120, 420, 1050, 255), u" Имя:"_s, Regular(), Qt::AlignLeft);
+    tbxName_ = MakeTextBox(student, "tbxName", Twips(1200, 360, 2895, 330), u"Имя"_s);
+    MakeLabel(student, "Label2", Twips(120, 840, 1050, 255), u"Фамилия:"_s, Regular(),
               Qt::AlignLeft);
-    tbxLastName_ = MakeTextBox(student, "tbxLastName", Twips(1080, 780, 2955, 330), u"Фамилия"_s);
-    MakeLabel(student, "Label8", Twips(120, 1260, 855, 255), u"Группа:"_s, Regular(),
+    tbxLastName_ = MakeTextBox(student, "tbxLastName", Twips(1200, 780, 2895, 330), u"Фамилия"_s);
+    MakeLabel(student, "Label8", Twips(120, 1260, 1050, 255), u"Группа:"_s, Regular(),
               Qt::AlignLeft);
-    tbxGroup_ = MakeTextBox(student, "tbxGroup", Twips(1080, 1200, 2955, 330), u"Группа"_s);
+    tbxGroup_ = MakeTextBox(student, "tbxGroup", Twips(1200, 1200, 2895, 330), u"Группа"_s);
 
     btnStartTest_ = MakeButton(frmInfo_, "btnStartTest", Twips(2820, 4500, 3495, 375),
                                u"Начать тестирование"_s, Bold());
@@ -240,18 +315,15 @@ void MainWindow::BuildQuestionPanel() {
                               u"Вопрос 1/20"_s, UiFont(18, true), Qt::AlignHCenter);
 
     // Wording longer than its rectangle scrolls inside it rather than being cut off.
-    auto* scroll = Place(new QScrollArea(frmQuestion_), "scrAskExpr", Twips(0, 540, 9015, 1335),
-                         UiFont(12, false));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    MakeWhite(scroll);
-    MakeWhite(scroll->viewport());
+    scrAskExpr_ = Place(new WordingArea(frmQuestion_), "scrAskExpr", Twips(0, 540, 9015, 1335),
+                        UiFont(12, false));
+    MakeWhite(scrAskExpr_);
+    MakeWhite(scrAskExpr_->viewport());
     lblAskExpr_ = MakeLabel(nullptr, "lblAskExpr", {}, u"Что такое вопрос?"_s, UiFont(12, false),
-                            Qt::AlignHCenter);
+                            Qt::AlignHCenter, new FittedLabel(u"Что такое вопрос?"_s));
+    lblAskExpr_->setContentsMargins(kTextInset, 0, kTextInset, 0);
     MakeWhite(lblAskExpr_);
-    scroll->setWidget(lblAskExpr_);
+    scrAskExpr_->setWidget(lblAskExpr_);
 
     frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
                              u"Варианты ответов [rad]"_s);
@@ -266,7 +338,7 @@ void MainWindow::BuildQuestionPanel() {
         const QString accessible = QString::fromStdString(AnswerNameSpoken(i));
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, frmAnsRadio_);
-        Place(radio, "", Twips(180, top, 8175, i == 2 ? 435 : 495), Regular());
+        Place(radio, "", Twips(180, top, 8175, 495), Regular());
         radio->setObjectName(u"radAns"_s + QString::number(i));
         radio->SetAnswerText(caption);
         radio->setAccessibleName(accessible);
@@ -281,6 +353,33 @@ void MainWindow::BuildQuestionPanel() {
         check->setAccessibleName(accessible);
         check->SetPressGuard(pressGuard_);
         chkAns_[at] = check;
+    }
+    StackSlots(AnswerFrame::Options);
+    StackSlots(AnswerFrame::Checks);
+}
+
+void MainWindow::StackSlots(AnswerFrame frame) {
+    // The slots as the layout draws them: tops from 240 twips, 420 apart, 495 high; but
+    // none over the frame's caption, which this style draws above the frame's line.
+    const QRect inside =
+        (frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->contentsRect();
+    SlotColumn place;
+    place.top = Px(240);
+    place.clearTop = std::max(place.top, inside.top());
+    place.bottom = std::min(Px(240 + 420 * (kAnswerSlots - 1) + 495), inside.bottom() + 1);
+    place.pitch = Px(420);
+    place.height = Px(495);
+    StackAnswerSlots(frame == AnswerFrame::Options ? radAns_ : chkAns_, place);
+}
+
+void MainWindow::StackResultLines() {
+    // Each line one line high as laid out, or two when its text needs them; what stands
+    // below moves down by as much.
+    int shift = 0;
+    for (auto [label, top] : {std::pair{lblResName_, 660}, {lblResGroup_, 1020}, {lblRes_, 1620}}) {
+        const int height = std::max(Px(255), label->NeededHeight(label->width()));
+        label->setGeometry(label->x(), Px(top) + shift, label->width(), height);
+        shift += height - Px(255);
     }
 }
 
@@ -304,12 +403,16 @@ void MainWindow::BuildResultsPanel() {
 
     MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), u"Результаты тестирования"_s,
               Bold(), Qt::AlignHCenter);
-    lblResName_ = MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), u"Имя"_s,
-                            Regular(), Qt::AlignLeft);
-    lblResGroup_ = MakeLabel(frmResults_, "lblResGroup", Twips(4680, 1020, 4215, 255), u"Группа"_s,
-                             Regular(), Qt::AlignLeft);
-    lblRes_ = MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
-                        u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft);
+    lblResName_ =
+        MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), u"Имя"_s, Regular(),
+                  Qt::AlignLeft, new FittedLabel(u"Имя"_s, kResultLineFit, frmResults_));
+    lblResGroup_ =
+        MakeLabel(frmResults_, "lblResGroup", Twips(4680, 1020, 4215, 255), u"Группа"_s, Regular(),
+                  Qt::AlignLeft, new FittedLabel(u"Группа"_s, kResultLineFit, frmResults_));
+    lblRes_ =
+        MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
+                  u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft,
+                  new FittedLabel(u"Правильных ответов 0/100"_s, kResultLineFit, frmResults_));
     btnCloseTest_ = MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315),
                                u"Закрыть"_s, Regular());
     QPalette face = btnCloseTest_->palette();
@@ -318,7 +421,8 @@ void MainWindow::BuildResultsPanel() {
 }
 
 void MainWindow::SetTabOrder() {
-    std::vector<QWidget*> order = {btnOpen_, btnBack_, btnForward_, btnEndTest_};
+    // The question's wording before its answers, so that it can be read and scrolled.
+    std::vector<QWidget*> order = {btnOpen_, btnBack_, btnForward_, btnEndTest_, scrAskExpr_};
     order.insert(order.end(), chkAns_.begin(), chkAns_.end());
     order.insert(order.end(), radAns_.begin(), radAns_.end());
     order.insert(order.end(), {tbxName_, tbxGroup_, btnStartTest_, btnCloseTest_, tbxLastName_});
@@ -366,6 +470,7 @@ void MainWindow::SetFrameVisible(AnswerFrame frame, bool visible) {
 void MainWindow::SetSlotVisible(AnswerFrame frame, int slot, bool visible) {
     if (AnswerSlot* s = Slot(frame, slot)) {
         s->setVisible(visible);
+        StackSlots(frame);
     }
 }
 
@@ -494,16 +599,24 @@ void MainWindow::SetLabelText(TextLabel label, const QString& text) {
     }
     // A lone digit means little to a screen reader.
     const QString name = label == TextLabel::Rate ? u"Оценка "_s + text : text;
+    if (label == TextLabel::AskExpr) {
+        // Every question from its beginning, even one worded like the last.
+        scrAskExpr_->verticalScrollBar()->setValue(0);
+    }
     if (target->text() == text && target->accessibleName() == name) {
         return;  // nothing to redraw, and nothing for screen readers to hear every second
     }
     target->setText(text);
     target->setAccessibleName(name);
+    if (label == TextLabel::ResName || label == TextLabel::ResGroup || label == TextLabel::Res) {
+        StackResultLines();
+    }
 }
 
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
     if (AnswerSlot* s = Slot(frame, slot)) {
         s->SetAnswerText(text);
+        StackSlots(frame);
     }
 }
 

@@ -15,6 +15,7 @@ namespace zachet {
 
 class AnswerSlot;
 class Announcer;
+class FittedLabel;
 class PressGuard;
 
 enum class Panel { Info, Question, Results };
@@ -114,11 +115,13 @@ class MainWindow final : public QWidget {
     AnswerSlot* Slot(AnswerFrame frame, int slot) const;
     QPushButton* Button(CommandButton button) const;
     void FocusAnswers();
+    void StackSlots(AnswerFrame frame);
+    void StackResultLines();
     QWidget* PanelWidget(Panel panel) const;
 
     PressGuard* pressGuard_ = nullptr;
     QPushButton* btnOpen_ = nullptr;
-    QLabel* lblTime_ = nullptr;
+    FittedLabel* lblTime_ = nullptr;
     QWidget* box_ = nullptr;
     QPushButton* btnBack_ = nullptr;
     QPushButton* btnEndTest_ = nullptr;
@@ -129,7 +132,7 @@ class MainWindow final : public QWidget {
     QWidget* frmQuestion_ = nullptr;
     QWidget* frmResults_ = nullptr;
 
-    QLabel* lblTestName_ = nullptr;
+    FittedLabel* lblTestName_ = nullptr;
     QLabel* lblCatCount_ = nullptr;
     QLabel* lblAskCount_ = nullptr;
     QLabel* lblAskInTest_ = nullptr;
@@ -140,7 +143,8 @@ class MainWindow final : public QWidget {
     QPushButton* btnStartTest_ = nullptr;
 
     QLabel* lblAskNumber_ = nullptr;
-    QLabel* lblAskExpr_ = nullptr;
+    QScrollArea* scrAskExpr_ = nullptr;
+    FittedLabel* lblAskExpr_ = nullptr;
     QGroupBox* frmAnsRadio_ = nullptr;
     QGroupBox* frmAnsChk_ = nullptr;
     QButtonGroup* radioGroup_ = nullptr;
@@ -148,9 +152,9 @@ class MainWindow final : public QWidget {
     std::array<AnswerSlot*, kAnswerSlots> chkAns_{};
 
     QLabel* lblRate_ = nullptr;
-    QLabel* lblResName_ = nullptr;
-    QLabel* lblResGroup_ = nullptr;
-    QLabel* lblRes_ = nullptr;
+    FittedLabel* lblResName_ = nullptr;
+    FittedLabel* lblResGroup_ = nullptr;
+    FittedLabel* lblRes_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
     Announcer* announcer_ = nullptr;
 };

@@ -24,7 +24,10 @@ struct Session {
         window.show();
     }
 
-    void Click(const char* name) { QTest::mouseClick(FindControl(window, name), Qt::LeftButton); }
+    void Click(const char* name) {
+        QWidget* control = FindControl(window, name);
+        QTest::mouseClick(control, Qt::LeftButton, {}, ClickPoint(*control));
+    }
     QString Text(const char* label) const { return LabelText(window, label); }
     bool Visible(const char* name) const { return IsShown(window, name); }
     bool Enabled(const char* name) const { return IsEnabled(window, name); }

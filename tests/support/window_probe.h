@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/answer_slot.h"
+
 namespace zachet::testing {
 
 // The control of that object name below root; aborts the test run if there is none,
@@ -28,6 +30,18 @@ inline bool IsShown(const QWidget& root, const char* name) {
 
 inline bool IsEnabled(const QWidget& root, const char* name) {
     return FindControl(root, name)->isEnabled();
+}
+
+// Where a student clicks a control: an answer on its first line of text, which is where it
+// takes clicks, anything else in its middle.
+inline QPoint ClickPoint(const QWidget& control) {
+    if (const auto* slot = qobject_cast<const AnswerSlot*>(&control)) {
+        const QList<QRect> lines = slot->ShownLineRects();
+        if (!lines.isEmpty()) {
+            return lines.front().center();
+        }
+    }
+    return control.rect().center();
 }
 
 }  // namespace zachet::testing

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+
+class QPainter;
+class QRect;
+class QWidget;
+
+namespace zachet {
+
+// Colours drawn on the white panels, each at least 3:1 against white so that the
+// answers' indicators and the focus can be told apart from the background.
+inline const QColor kFocusFrameColour{0x1a, 0x5f, 0xb4};  // 6.3:1
+inline const QColor kFocusFillColour{0xe8, 0xf0, 0xfb};   // behind focused text only
+inline const QColor kIndicatorColour{0x6e, 0x6e, 0x6e};   // 5.1:1
+
+// The focus as the answers and the question text show it: a tinted box in a dark frame.
+void DrawFocusFrame(QPainter& painter, const QRect& rect);
+
+// Whether a widget is to show that it has the focus: it has it, and the keyboard has been
+// used in its window (mouse users see no frames, as elsewhere in the toolkit).
+bool ShowsFocus(const QWidget& widget);
+
+// From the first key press in the window on, whatever the key, its controls show the
+// focus; the toolkit on its own waits for Tab or an arrow key.
+void ShowFocusFromFirstKey(QWidget& window);
+
+}  // namespace zachet
