@@ -267,6 +267,63 @@ class TestController : public QObject {
         QCOMPARE(s.Buttons(), u"1000"_s);
     }
 
+    void answerClicksMarkAndScore_data() {
+        QTest::addColumn<QList<bool>>("correct");
+        QTest::addColumn<QList<int>>("clicks");  // slots, from 0
+        QTest::addColumn<bool>("byKeys");
+        QTest::addColumn<QList<bool>>("marks");
+        QTest::addColumn<int>("score");
+        const QList<bool> firstAndThird{true, false, true};
+        QTest::newRow("check boxes: check, uncheck, check again")
+            << firstAndThird << QList<int>{0, 2, 0, 0} << false << QList<bool>{true, false, true}
+            << 1;
+        QTest::newRow("check boxes: the third unchecked again")
+            << firstAndThird << QList<int>{0, 2, 2} << false << QList<bool>{true, false, false}
+            << 0;
+        QTest::newRow("check boxes by digit keys") << firstAndThird << QList<int>{2, 1, 0, 1}
+                                                   << true << QList<bool>{true, false, true} << 1;
+        const QList<bool> second{false, true, false};
+        QTest::newRow("option buttons: a changed choice leaves one mark")
+            << second << QList<int>{0, 2, 1} << false << QList<bool>{false, true, false} << 1;
+        QTest::newRow("option buttons: changed away from the right one")
+            << second << QList<int>{1, 0} << false << QList<bool>{true, false, false} << 0;
+        QTest::newRow("option buttons by digit keys")
+            << second << QList<int>{1, 2} << true << QList<bool>{false, false, true} << 0;
+    }
+    void answerClicksMarkAndScore() {
+        QFETCH(QList<bool>, correct);
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, byKeys);
+        QFETCH(QList<bool>, marks);
+        QFETCH(int, score);
+        std::vector<AnswerSpec> answers;
+        for (qsizetype k = 0; k < correct.size(); ++k) {
+            answers.emplace_back("Ответ " + std::to_string(k + 1), correct[k]);
+        }
+        Session s;
+        s.OpenAndStart(files_.Write("one.tst", TstText()
+                                                   .Thresholds({1, 1, 1, 1, 1})
+                                                   .Category("К", true, 1)
+                                                   .Question("В", answers)
+                                                   .Utf8()));
+        const bool checks = std::count(correct.begin(), correct.end(), true) > 1;
+        for (const int slot : clicks) {
+            if (byKeys) {
+                QTest::keyClick(s.window.focusWidget(), Qt::Key(Qt::Key_1 + slot));
+            } else {
+                s.Click(qPrintable((checks ? u"chkAns"_s : u"radAns"_s) + QString::number(slot)));
+            }
+        }
+        const AnswerFrame frame = checks ? AnswerFrame::Checks : AnswerFrame::Options;
+        for (qsizetype k = 0; k < marks.size(); ++k) {
+            QCOMPARE(s.controller.State().Marks[0][std::size_t(k)], marks[k]);
+            QCOMPARE(s.window.SlotValue(frame, int(k)), marks[k]);
+        }
+        s.Click("btnEndTest");
+        QCOMPARE(s.Text("lblRes"), u"Правильных ответов -  %1 /  1"_s.arg(score));
+        QCOMPARE(s.Text("lblRate"), score == 1 ? u"5"_s : u"0"_s);
+    }
+
     void endQuestionYesFinishesNoGoesToTheFirstGap() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 4)));
@@ -523,31 +580,56 @@ class TestController : public QObject {
         QCOMPARE(s.bank.CategoryCount, Int16{1});
     }
 
-    void failedOpenLeavesAnEmptyWindow_data() {
+    void openingOverWhatIsOpen_data() {
         QTest::addColumn<bool>("openGoodFirst");
-        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<bool>("opens");
         const QByteArray broken = QByteArray::fromStdString(
             TstText().Minutes(5).Category("К", true, 1).DeclaredQuestions(1).Utf8());
         const QByteArray overflow = QByteArray::fromStdString(
             TstText().Minutes(5).Category("А", true, -32768).Category("Б", true, -1).Utf8());
-        QTest::newRow("broken, nothing open before") << false << broken;
-        QTest::newRow("broken, after a good open") << true << broken;
-        QTest::newRow("counts overflow, after a good open") << true << overflow;
+        const QByteArray second = QByteArray::fromStdString(TstText()
+                                                                .Name("Второй тест")
+                                                                .Minutes(7)
+                                                                .Category("А", true, 1)
+                                                                .Question("В", {{"о", true}})
+                                                                .Category("Б", true, 1)
+                                                                .Question("Г", {{"п", true}})
+                                                                .Utf8());
+        QTest::newRow("broken, nothing open before") << false << broken << false;
+        QTest::newRow("broken, after a good open") << true << broken << false;
+        QTest::newRow("counts overflow, after a good open") << true << overflow << false;
+        QTest::newRow("a good test while another is open") << true << second << true;
     }
-    void failedOpenLeavesAnEmptyWindow() {
+    void openingOverWhatIsOpen() {
         QFETCH(bool, openGoodFirst);
-        QFETCH(QByteArray, bad);
+        QFETCH(QByteArray, next);
+        QFETCH(bool, opens);
         Session s;
         if (openGoodFirst) {
             s.Open(files_.Write("good.tst", TestFile(0, false, 2)));
             QVERIFY(s.Visible("frmInfo"));
+            s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         }
-        s.Open(files_.Write("bad.tst", bad.toStdString()));
-        QVERIFY(s.dialogs.messages.empty());  // silently
-        QVERIFY(!s.Visible("frmInfo"));
-        QCOMPARE(s.bank.CategoryCount, Int16{0});
+        s.Open(files_.Write("next.tst", next.toStdString()));
+        QVERIFY(s.dialogs.messages.empty());  // a failure is silent too
         QCOMPARE(s.Buttons(), u"1000"_s);
-        QCOMPARE(s.controller.State().IsLoaded, openGoodFirst);
+        QCOMPARE(s.controller.State().IsLoaded, openGoodFirst || opens);
+        QCOMPARE(s.Visible("frmInfo"), opens);
+        if (!opens) {
+            QCOMPARE(s.bank.CategoryCount, Int16{0});
+            return;
+        }
+        // The second test in place of the first, for a new student.
+        QCOMPARE(s.bank.CategoryCount, Int16{2});
+        QCOMPARE(s.Text("lblTestName"), u"Второй тест"_s);
+        QCOMPARE(s.Text("lblCatCount"), u"Категорий в тесте -  2"_s);
+        QCOMPARE(s.Text("lblTestTime"), u"Время на тест -  7"_s);
+        QCOMPARE(s.window.FirstName() + s.window.LastName() + s.window.GroupName(), QString());
+        s.TypeNames(u"Пётр"_s, u"Петров"_s, u"ИТ-12"_s);
+        s.Click("btnStartTest");
+        QCOMPARE(s.controller.State().AttemptSize, Int16{2});
+        QCOMPARE(s.Text("lblTime"), u"Время -  7 минут(ы)"_s);
     }
 
     void fileGivenAtStartOpensLikeTheDialogButSaysWhyItFails() {
