@@ -380,6 +380,7 @@ class TestController : public QObject {
         QVERIFY(answer6->ShownLineRects().front().contains(answer6->mapFrom(&s.window, at)));
         const std::vector<bool> none(s.controller.State().Marks[0].size(), false);
         QCOMPARE(s.controller.State().Marks[0], none);
+        QVERIFY(s.window.focusWidget() != answer6);  // nor does Space choose it next
 
         // A click meant for an answer counts at once.
         const QWidget* first = FindControl(s.window, checks ? "chkAns0" : "radAns0");

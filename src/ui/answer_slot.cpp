@@ -50,7 +50,8 @@ AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), ki
     // Exclusivity comes from the frame's button group; this tells screen readers and
     // the arrow keys that the slot is an option button.
     setAutoExclusive(kind == Kind::Option);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab gives the focus; a click gives it in mousePressEvent, once the press counts.
+    setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(false);
 }
 
@@ -166,6 +167,9 @@ void AnswerSlot::mousePressEvent(QMouseEvent* event) {
         return;
     }
     pressedAt_ = event->timestamp();
+    if (event->button() == Qt::LeftButton && hitButton(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+    }
     QAbstractButton::mousePressEvent(event);
 }
 
