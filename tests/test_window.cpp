@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -654,6 +655,8 @@ class TestWindow : public QObject {
         QTest::newRow("a long group")
             << "lblResGroup" << u"Группа - "_s + u"заочное отделение, поток "_s.repeated(2) << 8.25
             << 8.25 << false;
+        QTest::newRow("the longest time left")
+            << "lblTime" << u"Время -  32767 минут(ы)"_s << 9.75 << 9.75 << false;
         QTest::newRow("a name past two lines")
             << "lblResName" << u"Имя - "_s + u"Константинопольский "_s.repeated(8) << 8.25 << 8.25
             << true;
@@ -664,10 +667,11 @@ class TestWindow : public QObject {
         QFETCH(double, oneLineFloor);
         QFETCH(double, floor);
         QFETCH(bool, cut);
-        const TextLabel which = label == u"lblTestName"_s  ? TextLabel::TestName
-                                : label == u"lblResName"_s ? TextLabel::ResName
-                                                           : TextLabel::ResGroup;
-        window_->SetLabelText(which, text);
+        const QMap<QString, TextLabel> labels{{u"lblTestName"_s, TextLabel::TestName},
+                                              {u"lblResName"_s, TextLabel::ResName},
+                                              {u"lblResGroup"_s, TextLabel::ResGroup},
+                                              {u"lblTime"_s, TextLabel::Time}};
+        window_->SetLabelText(labels.value(label), text);
         const auto* shown = FindControl<FittedLabel>(*window_, qPrintable(label));
         const QFontMetrics metrics(shown->ShownFont());
         QVERIFY(shown->ShownFont().pointSizeF() >= floor);
