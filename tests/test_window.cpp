@@ -401,6 +401,12 @@ class TestWindow : public QObject {
         FindControl(*window_, "btnBack")->setFocus();
         window_->SetPagingEnabled(false, false);
         QCOMPARE(window_->focusWidget(), Slot("radAns", 2));  // the chosen one
+        AttemptState none = AttemptOf({MakeQuestion("Без ответов", {})});
+        ShowQuestionPanel(none);
+        window_->SetPagingEnabled(true, false);
+        FindControl(*window_, "btnBack")->setFocus();
+        window_->SetPagingEnabled(false, false);
+        QCOMPARE(window_->focusWidget(), FindControl(*window_, "scrAskExpr"));  // the wording
     }
 
     void slotClicksCarryTheirIndex() {

@@ -544,9 +544,8 @@ void MainWindow::FocusAnswers() {
             first = s;
         }
     }
-    if (first) {
-        first->setFocus(Qt::OtherFocusReason);
-    }
+    // A question without answers still has its wording.
+    (first ? static_cast<QWidget*>(first) : scrAskExpr_)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::StartTimer() {
