@@ -246,11 +246,9 @@ class TestAccessibility : public QObject {
     void timeLabelIsQuietWhileItsTextStands() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(2, false)));
+        QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);  // the whole limit at once
         AccessibleEventSpy spy;
-        s.Tick();
-        QVERIFY(!spy.For(u"lblTime"_s).empty());  // "Время:" gives way to the minutes
-        spy.Clear();
-        for (int t = 2; t <= 60; ++t) {
+        for (int t = 1; t <= 60; ++t) {
             s.Tick();
         }
         QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
@@ -305,12 +303,14 @@ class TestAccessibility : public QObject {
 
     void theNextAttemptStartsInTheUsualColour() {
         Session s;
-        const std::string path = files_.Write("t.tst", ThreeQuestions(5, false));
+        // Six minutes: red from the second, in the last five.
+        const std::string path = files_.Write("t.tst", ThreeQuestions(6, false));
         s.OpenAndStart(path);
-        s.Tick();
+        s.Tick(61);
         QCOMPARE(FindControl(s.window, "lblTime")->palette().color(QPalette::WindowText),
                  QColor(255, 0, 0));
         s.Tick(300);
+        QVERIFY(s.Visible("frmResults"));
         s.Click("btnCloseTest");
         s.OpenAndStart(path);
         QVERIFY(FindControl(s.window, "lblTime")->palette().color(QPalette::WindowText) !=

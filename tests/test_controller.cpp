@@ -736,8 +736,15 @@ class TestController : public QObject {
         QFETCH(int, key);
         QFETCH(int, endsAt);
         QFETCH(QString, focusAfter);
+        // Questions without answers: a new question then leaves the focus where it was,
+        // on the paging button, instead of taking it to its first answer.
+        TstText text;
+        text.Category("К", true, questions);
+        for (int q = 0; q < questions; ++q) {
+            text.Question("Вопрос без ответов " + std::to_string(q), {});
+        }
         Session s;
-        s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, questions)));
+        s.OpenAndStart(files_.Write("t.tst", text.Utf8()));
         for (int i = 0; i < startAt; ++i) {
             s.Click("btnForward");
         }
@@ -752,6 +759,13 @@ class TestController : public QObject {
         QCOMPARE(s.controller.State().CurrentIndex, Int16(endsAt + (endsAt > startAt ? -1 : 1)));
         QVERIFY(s.controller.State().InProgress);
         QVERIFY(s.dialogs.messages.empty());
+        // With answers on screen, the focus goes to them and never onto the end button.
+        Session answers;
+        answers.OpenAndStart(files_.Write("a.tst", TestFile(0, false, 2)));
+        FindControl(answers.window, "btnForward")->setFocus();
+        QTest::keyClick(answers.window.focusWidget(), Qt::Key(key));
+        QCOMPARE(answers.controller.State().CurrentIndex, Int16{1});
+        QVERIFY(answers.window.focusWidget() != FindControl(answers.window, "btnEndTest"));
     }
 
     void realMessageBoxSpeaksRussian() {

@@ -156,8 +156,6 @@ void AttemptController::StartTest() {
     state_.LastName = window_.LastName().toStdString();
     state_.GroupName = window_.GroupName().toStdString();
     window_.SetPanelVisible(Panel::Question, true);
-    // The countdown label keeps the last attempt's text for a second; not its colour.
-    window_.SetTimeUrgent(false);
     minutesHeard_ = bank_.TimeLimitMinutes;
     GoToQuestion(0, bank_.TimeLimitMinutes > 0 ? TimeLeftSpoken(bank_.TimeLimitMinutes)
                                                : kNoTimeLimitSpoken);
@@ -165,7 +163,8 @@ void AttemptController::StartTest() {
     startedAt_ = clock_.Now();
     state_.TotalSeconds = std::int32_t{bank_.TimeLimitMinutes} * 60;
     if (bank_.TimeLimitMinutes > 0) {
-        // The whole limit from the first moment, not the last attempt's time.
+        // The whole limit from the first moment, in its own colour, not the last
+        // attempt's time.
         ShowTimeLeft(window_, MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
         window_.SetTimeLabelVisible(true);
         window_.StartTimer();
@@ -231,10 +230,7 @@ void AttemptController::SpeakTimeLeft() {
     } else if (bank_.TimeLimitMinutes <= 0) {
         Announce(window_, kNoTimeLimitSpoken);
     } else {
-        // Before the first tick the formula counts one minute more than the limit.
-        const long minutes = std::min<long>(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds),
-                                            bank_.TimeLimitMinutes);
-        Announce(window_, TimeLeftSpoken(minutes));
+        Announce(window_, TimeLeftSpoken(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds)));
     }
 }
 
