@@ -106,7 +106,7 @@ Failure LoadFailure(TestBank& bank, const std::string& path) {
     try {
         LoadTestFile(bank, path);
     } catch (const LoadError& e) {
-        return {e.Position(), QString::fromUtf8(e.what())};
+        return {e.Position(), QString::fromStdString(e.Message())};
     }
     return {{-1, -1}, u"loaded"_s};
 }
@@ -179,7 +179,7 @@ class TestLoader : public QObject {
         ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank, files.Write("t.tst", HeaderWithName(field.toStdString())));
-        QCOMPARE(QString::fromStdString(bank.TestName), text);
+        QCOMPARE(QString::fromStdString(bank.TestName.Utf8()), text);
         QCOMPARE(bank.TimeLimitMinutes, Int16{5});  // the next field is still found
     }
 

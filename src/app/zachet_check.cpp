@@ -1,15 +1,12 @@
 // zachet-check: tells a teacher whether the program would open a test file, and why not.
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
-#include <nlohmann/json.hpp>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bank/bank_check.h"
-#include "bank/diagnostic.h"
-#include "bank/info_text.h"
-#include "bank/open_test.h"
+#include "check_report.h"
 #include "zachet_version.h"
 
 namespace {
@@ -17,7 +14,6 @@ namespace {
 using namespace zachet;
 
 constexpr int kExitOk = 0;
-constexpr int kExitRefused = 1;
 constexpr int kExitUsage = 2;
 
 void PrintHelp(std::ostream& out) {
@@ -28,65 +24,52 @@ void PrintHelp(std::ostream& out) {
            "как её покажет окно. Для файла, который она не откроет, печатает ошибку\n"
            "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: ошибка: ОПИСАНИЕ в поток ошибок.\n"
            "Предупреждения о вероятных ошибках автора теста печатаются так же.\n"
+           "Файл читается в кодировке Windows-1251, UTF-8 или UTF-16 с меткой порядка байтов.\n"
            "\n"
-           "  --json    вместо сводки напечатать содержимое теста в формате JSON\n"
+           "  --json    вместо сводки напечатать содержимое теста в формате JSON;\n"
+           "            для нескольких файлов — массив, в каждом объекте ключ \"file\"\n"
            "  --help    показать эту справку\n"
            "  --version показать версию программы\n"
            "\n"
            "Код возврата: 0 — все файлы открываются, 1 — хотя бы один не открывается,\n"
-           "2 — неверные аргументы.\n";
+           "2 — неверные аргументы или проверку не удалось выполнить (не хватило памяти).\n";
 }
 
-nlohmann::ordered_json BankJson(const TestBank& bank) {
-    nlohmann::ordered_json categories = nlohmann::ordered_json::array();
-    for (const Категория& c : bank.Categories) {
-        nlohmann::ordered_json questions = nlohmann::ordered_json::array();
-        for (const Вопрос& q : c.Questions) {
-            nlohmann::ordered_json answers = nlohmann::ordered_json::array();
-            for (std::size_t k = 0; k < q.Answers.size(); ++k) {
-                answers.push_back({{"text", q.Answers[k]}, {"correct", bool(q.Correct[k])}});
+// Checks every file and prints what it finds; the exit code is the worst verdict.
+int CheckFiles(const std::vector<std::string>& files, bool json) {
+    const bool several = files.size() > 1;
+    int worst = kExitOk;
+    bool printedBefore = false;
+    if (json && several) {
+        std::cout << '[';
+    }
+    for (const std::string& file : files) {
+        const FileReport report = ReportTest(file, OpenTestFile(file), json, several);
+        for (const std::string& line : report.diagnostics) {
+            std::cerr << line << '\n';
+        }
+        worst = std::max(worst, static_cast<int>(report.verdict));
+        if (report.verdict != CheckVerdict::Opens) {
+            continue;
+        }
+        if (json) {
+            std::cout << (several ? (printedBefore ? ",\n" : "\n") + IndentJson(report.json)
+                                  : report.json + '\n');
+        } else {
+            // Summaries of several files are set apart by a blank line.
+            if (printedBefore) {
+                std::cout << '\n';
             }
-            questions.push_back({{"text", q.Text}, {"answers", std::move(answers)}});
+            for (const std::string& line : report.summary) {
+                std::cout << line << '\n';
+            }
         }
-        categories.push_back({{"name", c.Name},
-                              {"inUse", c.InUse},
-                              {"askCount", c.AskCount},
-                              {"questions", std::move(questions)}});
+        printedBefore = true;
     }
-    return {{"testName", bank.TestName},
-            {"timeLimitMinutes", bank.TimeLimitMinutes},
-            {"strictMode", bank.StrictMode},
-            {"gradeThresholds", bank.GradeThresholds},
-            {"categories", std::move(categories)}};
-}
-
-// Checks one file; false when the program would refuse it. Summaries of several
-// files are set apart by a blank line.
-bool CheckFile(const std::string& file, bool json, bool& printedBefore) {
-    auto opened = OpenTestFile(file);
-    if (const auto* failure = std::get_if<OpenFailure>(&opened)) {
-        std::cerr << Diagnostic(file, failure->pos, "ошибка", failure->message) << '\n';
-        return false;
+    if (json && several) {
+        std::cout << (printedBefore ? "\n]\n" : "]\n");
     }
-    const auto& [bank, map] = std::get<OpenedTest>(opened);
-    for (const BankWarning& w : CheckBank(bank, map)) {
-        std::cerr << Diagnostic(file, w.pos, "предупреждение", w.message) << '\n';
-    }
-    if (printedBefore && !json) {
-        std::cout << '\n';
-    }
-    printedBefore = true;
-    if (json) {
-        // Invalid bytes can only come from a cp1251 file's byte 0x98, already replaced.
-        std::cout << BankJson(bank).dump(2, ' ', false,
-                                         nlohmann::ordered_json::error_handler_t::replace)
-                  << '\n';
-    } else {
-        for (const std::string& line : TestInfoTexts(bank)) {
-            std::cout << line << '\n';
-        }
-    }
-    return true;
+    return worst;
 }
 
 }  // namespace
@@ -123,11 +106,13 @@ int main(int argc, char** argv) {
         PrintHelp(std::cerr);
         return kExitUsage;
     }
-    bool allLoaded = true;
-    bool printed = false;
-    for (const std::string& file : files) {
-        allLoaded = CheckFile(file, json, printed) && allLoaded;
+    int code = kExitOk;
+    try {
+        code = CheckFiles(files, json);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zachet-check: недостаточно памяти, чтобы закончить проверку\n";
+        code = static_cast<int>(CheckVerdict::NotChecked);
     }
     std::cout.flush();
-    return allLoaded ? kExitOk : kExitRefused;
+    return code;
 }

@@ -34,10 +34,51 @@ void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, std::v
     }
 }
 
+// Where a read character was no character of the file's encoding.
+void CheckReplacement(const SourceMap& map, std::vector<BankWarning>& out) {
+    if (!map.firstReplacement) {
+        return;
+    }
+    const bool utf16 =
+        map.encoding == TextEncoding::Utf16Le || map.encoding == TextEncoding::Utf16Be;
+    out.push_back({*map.firstReplacement, utf16 ? "символ не в UTF-16, показан как «�»"
+                                                : "байт не в UTF-8, показан как «�»"});
+}
+
+// The questions an attempt asks: what the draw takes from the categories in use.
+long AskedQuestions(const TestBank& bank) {
+    long asked = 0;
+    for (std::size_t c = 0; c < CategoriesHeld(bank); ++c) {
+        const Категория& cat = bank.Categories[c];
+        if (cat.InUse && cat.AskCount > 0) {
+            asked += cat.AskCount;
+        }
+    }
+    return asked;
+}
+
+// The first grade that needs more correct answers than there are questions.
+void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked,
+                          std::vector<BankWarning>& out) {
+    for (std::size_t k = 0; k < map.thresholds.size(); ++k) {
+        if (bank.GradeThresholds[k] > asked) {
+            const std::string grade = Num(int(k) + 1);
+            out.push_back({map.thresholds[k],
+                           "порог оценки " + grade + " (" + Num(bank.GradeThresholds[k]) +
+                               ") больше числа задаваемых вопросов (" + Num(int(asked)) + "): " +
+                               (k + 1 == map.thresholds.size()
+                                    ? "оценку 5 получить нельзя"
+                                    : "оценки от " + grade + " до 5 получить нельзя")});
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
     std::vector<BankWarning> out;
+    CheckReplacement(map, out);
     for (std::size_t k = 1; k < map.thresholds.size(); ++k) {
         if (bank.GradeThresholds[k] < bank.GradeThresholds[k - 1]) {
             out.push_back({map.thresholds[k],
@@ -81,6 +122,8 @@ std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
         out.push_back({map.categoryCount,
                        "ни одна используемая категория не задаёт вопросов: "
                        "тестирование не начнётся"});
+    } else {
+        CheckReachableGrades(bank, map, AskedQuestions(bank), out);
     }
     std::stable_sort(out.begin(), out.end(), [](const BankWarning& a, const BankWarning& b) {
         return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;

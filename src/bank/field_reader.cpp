@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zachet {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
 constexpr std::size_t kFoundChars = 40;
 
 bool IsBlank(int c) {
@@ -16,8 +19,47 @@ bool IsBlank(int c) {
 bool IsLineEnd(int c) {
     return c == '\n' || c == '\r';
 }
-bool IsSeparator(char c) {
-    return c == ',' || c == '\n' || c == '\r';
+
+// The first of p's n bytes that is a, b or c, or n. Many bytes at a time: texts are long
+// and stops are few.
+std::size_t FindAny(const char* p, std::size_t n, char a, char b, char c) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(word, va), _mm_cmpeq_epi8(word, vb)),
+                         _mm_cmpeq_epi8(word, vc));
+        if (const int mask = _mm_movemask_epi8(hits)) {
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t pa = kOnes * static_cast<unsigned char>(a);
+    const std::uint64_t pb = kOnes * static_cast<unsigned char>(b);
+    const std::uint64_t pc = kOnes * static_cast<unsigned char>(c);
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        const std::uint64_t x = word ^ pa;
+        const std::uint64_t y = word ^ pb;
+        const std::uint64_t z = word ^ pc;
+        // A zero byte in x, y or z is a match.
+        if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y) | ((z - kOnes) & ~z)) & kHighs) {
+            break;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == a || p[i] == b || p[i] == c) {
+            return i;
+        }
+    }
+    return n;
 }
 
 // ASCII-only case folding: the truth values are Latin.
@@ -37,29 +79,50 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-using FormTable = std::array<Utf8Form, 256>;
-
-FormTable WithStops(FormTable forms) {
-    for (const char stop : {'"', '\r', '\n'}) {
-        forms[static_cast<unsigned char>(stop)].length = 0;
-    }
-    return forms;
-}
-
-const FormTable& QuotedForms(TextEncoding encoding) {
-    static const FormTable cp1251 = WithStops(Cp1251Forms());
-    static const FormTable utf8 = [] {
-        FormTable identity{};
-        for (unsigned b = 0; b < 256; ++b) {
-            identity[b].bytes[0] = static_cast<char>(b);
-            identity[b].length = 1;
-        }
-        return WithStops(identity);
-    }();
-    return encoding == TextEncoding::Cp1251 ? cp1251 : utf8;
-}
-
 }  // namespace
+
+// An unquoted field, however long: its first bytes for messages and truth values, and
+// what it says as an integer, taken byte by byte so that no length is too much.
+struct FieldReader::Unquoted {
+    static constexpr std::size_t kHeadBytes = 256;
+
+    char head[kHeadBytes];
+    std::size_t headSize = 0;
+    std::size_t seen = 0;
+    std::size_t length = 0;  // up to the last byte that is not a blank
+    bool integer = true;     // a sign, then digits only
+    bool digits = false;
+    bool negative = false;
+    bool blankBefore = false;  // a blank after the last byte that was not one
+    long value = 0;            // stops growing once out of range
+
+    void Add(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (IsBlank(c)) {
+                blankBefore = true;
+            } else {
+                integer = integer && !blankBefore;
+                if (seen == 0 && (c == '-' || c == '+')) {
+                    negative = c == '-';
+                } else if (c >= '0' && c <= '9') {
+                    digits = true;
+                    value = std::min(value * 10 + (c - '0'), kInt16Max + 2);
+                } else {
+                    integer = false;
+                }
+                blankBefore = false;
+                length = seen + 1;
+            }
+            if (headSize < kHeadBytes) {
+                head[headSize++] = c;
+            }
+            ++seen;
+        }
+    }
+    // The field without its trailing blanks, as far as it is held.
+    std::string_view Whole() const { return {head, std::min(length, headSize)}; }
+    bool Held() const { return length <= headSize; }
+};
 
 std::string DescribeWhere(const FieldWhere& where) {
     if (where.category < 0) {
@@ -75,47 +138,48 @@ std::string DescribeWhere(const FieldWhere& where) {
     return s;
 }
 
-FieldReader::FieldReader(std::istream& in, TextEncoding encoding, std::size_t skipBytes)
-    : in_(in), encoding_(encoding), quotedForms_(QuotedForms(encoding)), buf_(kChunk * 2) {
-    for (std::size_t i = 0; i < skipBytes && Peek() >= 0; ++i) {
-        ++pos_;
-    }
-    lineStart_ = pos_;
-}
+FieldReader::FieldReader(DecodedInput& input, TextArena& arena, std::size_t chunk)
+    : input_(input),
+      arena_(arena),
+      utf8_(input.Utf8()),
+      buf_(new char[std::max<std::size_t>(chunk, 1)]),
+      capacity_(std::max<std::size_t>(chunk, 1)) {}
 
 bool FieldReader::Fill() {
     if (eof_) {
         return false;
     }
-    // Keep the current line, so that columns and unquoted fields stay readable.
-    if (lineStart_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + lineStart_, end_ - lineStart_);
-        pos_ -= lineStart_;
-        end_ -= lineStart_;
-        lineStart_ = 0;
+    if (utf8_) {
+        CountColumnsTo(Abs(end_));  // the bytes about to go still count for this line
     }
-    if (buf_.size() - end_ < kChunk) {
-        buf_.resize(buf_.size() * 2);
+    base_ += end_;
+    pos_ = end_ = 0;
+    end_ = input_.Fill(buf_.get(), capacity_);
+    if (utf8_ && replacedAt_ == std::string::npos) {
+        replacedAt_ = input_.FirstReplacement();
+        replacementPending_ = replacedAt_ != std::string::npos;
     }
-    in_.read(buf_.data() + end_, static_cast<std::streamsize>(buf_.size() - end_));
-    const auto got = static_cast<std::size_t>(in_.gcount());
-    end_ += got;
-    if (got == 0) {
-        eof_ = true;
-    }
-    return got > 0;
+    eof_ = end_ == 0;
+    return !eof_;
+}
+
+void FieldReader::StartLine() {
+    lineStart_ = colAt_ = Abs(pos_);
+    colChars_ = 0;
 }
 
 void FieldReader::ConsumeLineEnd() {
+    if (replacementPending_ && replacedAt_ < Abs(pos_)) {
+        CountColumnsTo(Abs(pos_));  // its line is about to end
+    }
     const bool cr = buf_[pos_] == '\r';
     ++pos_;
+    ++line_;
+    StartLine();
     if (cr && Peek() == '\n') {
         ++pos_;
+        StartLine();
     }
-    ++line_;
-    lineStart_ = pos_;
-    cachedOffset_ = 0;
-    cachedChars_ = 0;
 }
 
 void FieldReader::SkipBlanks() {
@@ -126,17 +190,27 @@ void FieldReader::SkipBlanks() {
 
 bool FieldReader::BeginField() {
     if (last_ == Separator::End) {
-        fieldPos_ = PosAt(pos_);
+        fieldPos_ = PosAt(Abs(pos_));
         return false;
     }
     for (;;) {
         SkipBlanks();
         const int c = Peek();
         if (IsLineEnd(c) && last_ != Separator::Comma) {
-            ConsumeLineEnd();  // a blank line is never a field
+            // A blank line is never a field; runs of LF go by in one step.
+            ConsumeLineEnd();
+            while (Peek() == '\n') {
+                const char* run = buf_.get() + pos_;
+                const char* stop = buf_.get() + end_;
+                const auto length = static_cast<std::size_t>(
+                    std::find_if(run, stop, [](char b) { return b != '\n'; }) - run);
+                pos_ += length;
+                line_ += static_cast<std::int64_t>(length);
+                StartLine();
+            }
             continue;
         }
-        fieldPos_ = PosAt(pos_);
+        fieldPos_ = PosAt(Abs(pos_));
         // After a comma the end of the file closes one last, empty field.
         return c >= 0 || last_ == Separator::Comma;
     }
@@ -155,133 +229,49 @@ void FieldReader::EndField() {
     }
 }
 
-std::string_view FieldReader::ReadRaw() {
-    const std::size_t offset = pos_ - lineStart_;  // survives refills
+void FieldReader::ScanUnquoted(Unquoted& field) {
     for (;;) {
-        while (pos_ < end_ && !IsSeparator(buf_[pos_])) {
-            ++pos_;
+        const std::size_t stop = pos_ + FindAny(buf_.get() + pos_, end_ - pos_, ',', '\r', '\n');
+        field.Add({buf_.get() + pos_, stop - pos_});
+        pos_ = stop;
+        if (pos_ < end_ || !Fill()) {
+            return;
         }
+    }
+}
+
+void FieldReader::ReadUnquotedText(bool keep) {
+    std::size_t kept = 0;  // the text up to its last byte that is not a blank
+    for (;;) {
+        const std::size_t stop = pos_ + FindAny(buf_.get() + pos_, end_ - pos_, ',', '\r', '\n');
+        if (keep && stop > pos_) {
+            arena_.Append(buf_.get() + pos_, stop - pos_);
+            std::size_t last = stop;
+            while (last > pos_ && IsBlank(buf_[last - 1])) {
+                --last;
+            }
+            if (last > pos_) {
+                kept = arena_.Length() - (stop - last);
+            }
+        }
+        pos_ = stop;
         if (pos_ < end_ || !Fill()) {
             break;
         }
     }
-    std::size_t stop = pos_;
-    const std::size_t start = lineStart_ + offset;
-    while (stop > start && IsBlank(buf_[stop - 1])) {
-        --stop;
+    if (keep) {
+        arena_.Shorten(arena_.Length() - kept);
     }
-    return {buf_.data() + start, stop - start};
 }
 
-std::string FieldReader::Decode(std::string_view bytes) const {
-    if (encoding_ == TextEncoding::Utf8) {
-        return std::string(bytes);
-    }
-    std::string text;
-    AppendCp1251AsUtf8(text, bytes);
-    return text;
-}
-
-SourcePos FieldReader::PosAt(std::size_t index) {
-    const std::size_t offset = index - lineStart_;
-    if (encoding_ == TextEncoding::Cp1251) {
-        return {line_, static_cast<int>(offset + 1)};
-    }
-    if (offset < cachedOffset_) {
-        cachedOffset_ = 0;
-        cachedChars_ = 0;
-    }
-    cachedChars_ +=
-        CountUtf8Chars({buf_.data() + lineStart_ + cachedOffset_, offset - cachedOffset_});
-    cachedOffset_ = offset;
-    return {line_, static_cast<int>(cachedChars_ + 1)};
-}
-
-void FieldReader::Fail(const std::string& what, const FieldWhere& where) const {
-    FailAt(fieldPos_, what, where);
-}
-
-void FieldReader::FailAt(SourcePos pos, const std::string& what, const FieldWhere& where) const {
-    throw LoadError(what + " — " + DescribeWhere(where), pos);
-}
-
-void FieldReader::FailFound(const char* expected, std::string_view raw, const FieldWhere& where) {
-    const std::string found =
-        raw.empty() ? "пустое поле" : "«" + ExcerptUtf8(Decode(raw), kFoundChars) + "»";
-    Fail(std::string(expected) + " (" + where.field + "), найдено " + found, where);
-}
-
-void FieldReader::FailEnd(const char* expected, const FieldWhere& where) {
-    Fail(std::string(expected) + " (" + where.field + "), найден конец файла", where);
-}
-
-std::string FieldReader::ReadText(const FieldWhere& where) {
-    if (!BeginField()) {
-        FailEnd("ожидался текст", where);
-    }
-    if (Peek() != '"') {
-        std::string text = Decode(ReadRaw());
-        EndField();
-        return text;
-    }
-    std::string text = ReadQuotedText(where);
-    SkipBlanks();
-    const int next = Peek();
-    if (next >= 0 && !IsSeparator(static_cast<char>(next))) {
-        const SourcePos pos = PosAt(pos_);
-        FailAt(pos,
-               std::string("после закрывающей кавычки (") + where.field +
-                   ") ожидалась запятая или конец строки, найдено «" +
-                   ExcerptUtf8(Decode(ReadRaw()), kFoundChars) + "»; кавычка внутри текста?",
-               where);
-    }
-    EndField();
-    return text;
-}
-
-std::string FieldReader::ReadQuotedText(const FieldWhere& where) {
+void FieldReader::ReadQuotedText(const FieldWhere& where, bool keep) {
     ++pos_;  // the opening quote
-    std::size_t length = 0;
     for (;;) {
-        // Three bytes of UTF-8 at most for each byte left, and one whole-form store past them.
-        const std::size_t room = length + 3 * (end_ - pos_) + sizeof(Utf8Form) + 1;
-        if (scratch_.size() < room) {
-            scratch_.resize(std::max(room, scratch_.size() * 2));
+        const std::size_t stop = pos_ + FindAny(buf_.get() + pos_, end_ - pos_, '"', '\r', '\n');
+        if (keep) {
+            arena_.Append(buf_.get() + pos_, stop - pos_);
         }
-        char* const begin = scratch_.data();
-        char* dst = begin + length;
-        std::size_t i = pos_;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(buf_.data());
-        // Four bytes a step while none of them is a stop; the rest one at a time.
-        while (i + 4 <= end_) {
-            const Utf8Form& f0 = quotedForms_[bytes[i]];
-            const Utf8Form& f1 = quotedForms_[bytes[i + 1]];
-            const Utf8Form& f2 = quotedForms_[bytes[i + 2]];
-            const Utf8Form& f3 = quotedForms_[bytes[i + 3]];
-            if ((f0.length == 0) | (f1.length == 0) | (f2.length == 0) | (f3.length == 0)) {
-                break;
-            }
-            std::memcpy(dst, &f0, sizeof f0);
-            dst += f0.length;
-            std::memcpy(dst, &f1, sizeof f1);
-            dst += f1.length;
-            std::memcpy(dst, &f2, sizeof f2);
-            dst += f2.length;
-            std::memcpy(dst, &f3, sizeof f3);
-            dst += f3.length;
-            i += 4;
-        }
-        while (i < end_) {
-            const Utf8Form& f = quotedForms_[bytes[i]];
-            if (f.length == 0) {
-                break;
-            }
-            std::memcpy(dst, &f, sizeof f);
-            dst += f.length;
-            ++i;
-        }
-        length = static_cast<std::size_t>(dst - begin);
-        pos_ = i;
+        pos_ = stop;
         if (pos_ == end_) {
             if (!Fill()) {
                 Fail(std::string("файл закончился внутри текста в кавычках (") + where.field +
@@ -292,11 +282,123 @@ std::string FieldReader::ReadQuotedText(const FieldWhere& where) {
         }
         if (buf_[pos_] == '"') {
             ++pos_;
-            return std::string(begin, length);
+            return;
         }
-        scratch_[length++] = '\n';  // a line end inside the text, whatever its form
+        if (keep) {
+            arena_.Append('\n');  // a line end inside the text, whatever its form
+        }
         ConsumeLineEnd();
     }
+}
+
+void FieldReader::ReadTextInto(const FieldWhere& where, bool keep) {
+    if (!BeginField()) {
+        FailEnd("ожидался текст", where);
+    }
+    if (keep) {
+        arena_.Begin();
+    }
+    if (Peek() != '"') {
+        ReadUnquotedText(keep);
+        EndField();
+        return;
+    }
+    ReadQuotedText(where, keep);
+    SkipBlanks();
+    const int next = Peek();
+    if (next >= 0 && next != ',' && !IsLineEnd(next)) {
+        const SourcePos pos = PosAt(Abs(pos_));
+        Unquoted rest;
+        ScanUnquoted(rest);
+        FailAt(pos,
+               std::string("после закрывающей кавычки (") + where.field +
+                   ") ожидалась запятая или конец строки, найдено «" +
+                   VisibleExcerpt(Decode(rest.Whole()), kFoundChars) + "»; кавычка внутри текста?",
+               where);
+    }
+    EndField();
+}
+
+BankText FieldReader::ReadText(const FieldWhere& where) {
+    ReadTextInto(where, true);
+    return arena_.Finish();
+}
+
+void FieldReader::SkipText(const FieldWhere& where) {
+    ReadTextInto(where, false);
+}
+
+std::string FieldReader::Decode(std::string_view bytes) const {
+    if (utf8_) {
+        return std::string(bytes);
+    }
+    std::string text;
+    AppendCp1251AsUtf8(text, bytes);
+    return text;
+}
+
+void FieldReader::CountColumnsTo(std::size_t abs) {
+    // Both offsets lie in the buffer: columns are counted before a refill drops bytes.
+    const auto count = [this](std::size_t to) {
+        colChars_ +=
+            static_cast<std::int64_t>(CountUtf8Chars({buf_.get() + (colAt_ - base_), to - colAt_}));
+        colAt_ = to;
+    };
+    if (replacementPending_ && replacedAt_ >= colAt_ && replacedAt_ < abs) {
+        count(replacedAt_);
+        replacementPos_ = SourcePos{line_, colChars_ + 1};
+        replacementPending_ = false;
+    }
+    count(abs);
+}
+
+SourcePos FieldReader::PosAt(std::size_t abs) {
+    if (!utf8_) {
+        return {line_, static_cast<std::int64_t>(abs - lineStart_) + 1};
+    }
+    CountColumnsTo(abs);
+    return {line_, colChars_ + 1};
+}
+
+std::optional<SourcePos> FieldReader::FirstReplacementRead() {
+    if (replacementPending_ && replacedAt_ < Abs(pos_)) {
+        CountColumnsTo(Abs(pos_));
+    }
+    return replacementPos_;
+}
+
+void FieldReader::Fail(const std::string& what, const FieldWhere& where) const {
+    FailAt(fieldPos_, what, where);
+}
+
+void FieldReader::FailAt(SourcePos pos, const std::string& what, const FieldWhere& where) const {
+    throw LoadError(what + " — " + DescribeWhere(where), pos);
+}
+
+void FieldReader::FailFound(const char* expected, const Unquoted& field, const FieldWhere& where) {
+    const std::string found = field.length == 0
+                                  ? "пустое поле"
+                                  : "«" + VisibleExcerpt(Decode(field.Whole()), kFoundChars) + "»";
+    Fail(std::string(expected) + " (" + where.field + "), найдено " + found, where);
+}
+
+void FieldReader::FailEnd(const char* expected, const FieldWhere& where) {
+    Fail(std::string(expected) + " (" + where.field + "), найден конец файла", where);
+}
+
+bool FieldReader::ScanScalar(std::string_view& whole, Unquoted& field) {
+    const std::size_t stop = pos_ + FindAny(buf_.get() + pos_, end_ - pos_, ',', '\r', '\n');
+    if (stop == end_) {
+        ScanUnquoted(field);
+        return false;
+    }
+    std::size_t last = stop;
+    while (last > pos_ && IsBlank(buf_[last - 1])) {
+        --last;
+    }
+    whole = {buf_.get() + pos_, last - pos_};
+    pos_ = stop;
+    return true;
 }
 
 Int16 FieldReader::ReadInt16(const FieldWhere& where) {
@@ -305,30 +407,17 @@ Int16 FieldReader::ReadInt16(const FieldWhere& where) {
     if (!BeginField()) {
         FailEnd(kExpected, where);
     }
-    const std::string_view raw = ReadRaw();
-    std::size_t i = 0;
-    const bool negative = !raw.empty() && raw[0] == '-';
-    if (!raw.empty() && (raw[0] == '-' || raw[0] == '+')) {
-        i = 1;
+    std::string_view whole;
+    Unquoted field;
+    if (ScanScalar(whole, field)) {
+        field.Add(whole);  // short: most counts are a digit or two
     }
-    if (i == raw.size()) {
-        FailFound(kExpected, raw, where);
+    if (!field.integer || !field.digits) {
+        FailFound(kExpected, field, where);
     }
-    long value = 0;
-    for (; i < raw.size(); ++i) {
-        if (raw[i] < '0' || raw[i] > '9') {
-            FailFound(kExpected, raw, where);
-        }
-        value = value * 10 + (raw[i] - '0');
-        if (value > kInt16Max + 1) {
-            FailFound(kOutOfRange, raw, where);
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > kInt16Max) {
-        FailFound(kOutOfRange, raw, where);
+    const long value = field.negative ? -field.value : field.value;
+    if (value < kInt16Min || value > kInt16Max) {
+        FailFound(kOutOfRange, field, where);
     }
     EndField();
     return static_cast<Int16>(value);
@@ -339,12 +428,19 @@ bool FieldReader::ReadBool(const FieldWhere& where) {
     if (!BeginField()) {
         FailEnd(kExpected, where);
     }
-    const std::string_view raw = ReadRaw();
+    std::string_view whole;
+    Unquoted field;
+    if (!ScanScalar(whole, field)) {
+        whole = field.Held() ? field.Whole() : std::string_view();
+    }
     bool value = false;
-    if (EqualsIgnoringCase(raw, "#TRUE#")) {
+    if (EqualsIgnoringCase(whole, "#TRUE#")) {
         value = true;
-    } else if (!EqualsIgnoringCase(raw, "#FALSE#")) {
-        FailFound(kExpected, raw, where);
+    } else if (!EqualsIgnoringCase(whole, "#FALSE#")) {
+        if (field.seen == 0) {
+            field.Add(whole);
+        }
+        FailFound(kExpected, field, where);
     }
     EndField();
     return value;

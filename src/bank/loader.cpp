@@ -1,11 +1,12 @@
 #include "bank/loader.h"
 
-#include <filesystem>
-#include <fstream>
-
 namespace zachet {
 
 namespace {
+
+constexpr const char* kUtf16WithoutMark =
+    "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и программа не может его "
+    "прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
 
 // One load in progress: the open file's reader and the bank it fills.
 class Loader {
@@ -25,6 +26,7 @@ class Loader {
     TestBank& bank_;
     FieldReader& reader_;
     SourceMap& map_;
+    long stored_ = 0;  // questions of the categories read so far
 };
 
 void Loader::RequireCount(Int16 count, const FieldWhere& where) const {
@@ -46,7 +48,7 @@ void Loader::ReadHeader() {
         map_.thresholds[k] = Pos();
     }
     reader_.ReadBool({"неиспользуемый признак"});
-    reader_.ReadText({"неиспользуемый текст"});
+    reader_.SkipText({"неиспользуемый текст"});
 
     const FieldWhere where{"число категорий"};
     bank_.CategoryCount = reader_.ReadInt16(where);
@@ -81,6 +83,12 @@ void Loader::ReadCategory(Int16 c) {
         cat.AskCount = cat.QuestionCount;
     }
     RequireCount(cat.QuestionCount, where);
+    // The window could not count more, so a larger test is refused before its questions
+    // take any memory.
+    stored_ += cat.QuestionCount;
+    if (stored_ > kInt16Max) {
+        throw LoadError(SumOutOfRangeMessage("сумма вопросов", true), Pos());
+    }
     cat.Questions.assign(static_cast<std::size_t>(cat.QuestionCount), Вопрос{});
     mapped.questions.assign(cat.Questions.size(), {});
     for (Int16 q = 0; q < cat.QuestionCount; ++q) {
@@ -107,7 +115,7 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     mapped.answerCount = Pos();
     RequireCount(question.AnswerCount, where);
     const auto n = static_cast<std::size_t>(question.AnswerCount);
-    question.Answers.assign(n, std::string{});
+    question.Answers.assign(n, BankText{});
     question.Correct.assign(n, false);
     for (std::size_t k = 0; k < n; ++k) {
         where.answer = static_cast<int>(k);
@@ -118,57 +126,43 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     }
 }
 
-// Decides the encoding with one pass that stops as soon as the answer is known.
-TextEncoding SniffEncoding(std::istream& in, std::size_t& bomLength) {
-    EncodingSniffer sniffer;
-    std::string chunk(1 << 16, '\0');
-    while (in) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0 || !sniffer.Feed({chunk.data(), got})) {
-            break;
-        }
+SourceMap LoadInput(TestBank& bank, ByteInput& in, const ReadSizes& sizes) {
+    const EncodingGuess guess = SniffEncoding(in, sizes.sniffChunk);
+    if (guess.utf16WithoutMark) {
+        throw LoadError(kUtf16WithoutMark, {});
     }
-    bomLength = sniffer.BomLength();
-    in.clear();
-    in.seekg(0);
-    return sniffer.Result();
+    DecodedInput decoded(in, guess, sizes.readChunk);
+    const std::size_t size = in.Size();
+    TextArena arena(decoded.Utf8() ? StoredEncoding::Utf8 : StoredEncoding::Cp1251,
+                    size == std::string::npos ? 0 : size);
+    // A small file needs no more than itself, whatever the chunk.
+    const std::size_t chunk =
+        size == std::string::npos ? sizes.readChunk : std::min(sizes.readChunk, size + 1);
+    FieldReader reader(decoded, arena, chunk);
+    SourceMap map;
+    map.encoding = guess.encoding;
+    Loader(bank, reader, map).ReadHeader();
+    map.firstReplacement = reader.FirstReplacementRead();
+    return map;
 }
 
 }  // namespace
 
-SourceMap LoadTestStream(TestBank& bank, std::istream& in) {
-    ClearBank(bank);
-    std::size_t bomLength = 0;
-    const TextEncoding encoding = SniffEncoding(in, bomLength);
-    if (!in) {
-        throw LoadError("файл не читается", {});
-    }
-    FieldReader reader(in, encoding, bomLength);
-    SourceMap map;
-    Loader(bank, reader, map).ReadHeader();
-    if (in.bad()) {
-        throw LoadError("ошибка чтения файла", {});
-    }
-    return map;
+std::string SumOutOfRangeMessage(std::string_view sum, bool above) {
+    return std::string(sum) + (above ? " больше 32767" : " меньше -32768") +
+           ", программа не сможет её показать";
 }
 
-SourceMap LoadTestFile(TestBank& bank, const std::string& path) {
+SourceMap LoadTestStream(TestBank& bank, std::istream& in, const ReadSizes& sizes) {
     ClearBank(bank);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        throw LoadError("файл не найден", {});
-    }
-    // A directory or a pipe would fail or block further on.
-    if (!std::filesystem::is_regular_file(status)) {
-        throw LoadError("это не обычный файл", {});
-    }
-    std::ifstream in(path, std::ios::binary);  // closed by its destructor on every way out
-    if (!in) {
-        throw LoadError("файл не открывается для чтения", {});
-    }
-    return LoadTestStream(bank, in);
+    StreamInput input(in);
+    return LoadInput(bank, input, sizes);
+}
+
+SourceMap LoadTestFile(TestBank& bank, const std::string& path, const ReadSizes& sizes) {
+    ClearBank(bank);
+    FileInput input(path);  // closed on every way out
+    return LoadInput(bank, input, sizes);
 }
 
 }  // namespace zachet

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 namespace zachet {
 
@@ -26,22 +27,39 @@ std::optional<OpenFailure> CheckSum(const TestBank& bank, const SourceMap& map,
     long total = 0;
     for (std::size_t c = 0; c < n; ++c) {
         total += bank.Categories[c].*sum.count;
-        const SourcePos pos = map.categories[c].*sum.pos;
-        if (total > kInt16Max) {
-            return OpenFailure{
-                pos, std::string(sum.what) + " больше 32767, программа не сможет её показать"};
-        }
-        if (total < kInt16Min) {
-            return OpenFailure{
-                pos, std::string(sum.what) + " меньше -32768, программа не сможет её показать"};
+        if (total > kInt16Max || total < kInt16Min) {
+            return OpenFailure{map.categories[c].*sum.pos,
+                               SumOutOfRangeMessage(sum.what, total > 0)};
         }
     }
     return std::nullopt;
 }
 
+template <typename Load>
+std::variant<OpenedTest, OpenFailure> Open(Load load) {
+    try {
+        OpenedTest test;
+        test.map = load(test.bank);
+        if (auto failure = CheckCountSums(test.bank, test.map)) {
+            return *std::move(failure);
+        }
+        return test;
+    } catch (const LoadError& e) {
+        return OpenFailure{e.Position(), e.Message()};
+    } catch (const std::bad_alloc&) {
+        return OpenFailure{{}, "недостаточно памяти, чтобы открыть файл", true};
+    } catch (const std::length_error&) {
+        return OpenFailure{{}, "в файле есть текст длиннее 4 ГиБ: программа его не покажет"};
+    } catch (const std::exception&) {
+        return OpenFailure{{}, "файл не удалось прочитать"};
+    }
+}
+
 }  // namespace
 
 std::optional<OpenFailure> CheckCountSums(const TestBank& bank, const SourceMap& map) {
+    // A loaded bank's stored sum never crosses (the load refuses it first); a bank built
+    // another way may.
     for (const CountSum& sum : {kStoredSum, kPlannedSum}) {
         if (auto failure = CheckSum(bank, map, sum)) {
             return failure;
@@ -50,21 +68,13 @@ std::optional<OpenFailure> CheckCountSums(const TestBank& bank, const SourceMap&
     return std::nullopt;
 }
 
-std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path) {
-    try {
-        OpenedTest test;
-        test.map = LoadTestFile(test.bank, path);
-        if (auto failure = CheckCountSums(test.bank, test.map)) {
-            return *std::move(failure);
-        }
-        return test;
-    } catch (const LoadError& e) {
-        return OpenFailure{e.Position(), e.what()};
-    } catch (const std::bad_alloc&) {
-        return OpenFailure{{}, "недостаточно памяти, чтобы открыть файл"};
-    } catch (const std::exception&) {
-        return OpenFailure{{}, "файл не удалось прочитать"};
-    }
+std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path,
+                                                   const ReadSizes& sizes) {
+    return Open([&](TestBank& bank) { return LoadTestFile(bank, path, sizes); });
+}
+
+std::variant<OpenedTest, OpenFailure> OpenTestStream(std::istream& in, const ReadSizes& sizes) {
+    return Open([&](TestBank& bank) { return LoadTestStream(bank, in, sizes); });
 }
 
 }  // namespace zachet

@@ -1,17 +1,17 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
+#include "bank/bank_text.h"
 #include "bank/int16.h"
 
 namespace zachet {
 
-// One question with its answers. Texts are UTF-8.
+// One question with its answers.
 struct Вопрос {
-    std::string Text;
-    std::vector<std::string> Answers;
+    BankText Text;
+    std::vector<BankText> Answers;
     std::vector<bool> Correct;  // same indices as Answers
     Int16 AnswerCount = 0;
     // Filled only on an attempt's copy, each time the question is shown.
@@ -21,7 +21,7 @@ struct Вопрос {
 };
 
 struct Категория {
-    std::string Name;  // stored, never shown
+    BankText Name;  // stored, never shown
     std::vector<Вопрос> Questions;
     Int16 QuestionCount = 0;
     bool InUse = false;
@@ -33,7 +33,7 @@ struct Категория {
 
 // The test that is currently open. The program owns exactly one.
 struct TestBank {
-    std::string TestName;
+    BankText TestName;
     Int16 TimeLimitMinutes = 0;  // 0 or less: no limit
     bool StrictMode = false;
     // Slot k: fewest correct answers for grade k + 1. Slot 5 is never filled.

@@ -153,62 +153,291 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
     return out;
 }
 
-bool EncodingSniffer::Feed(std::string_view chunk) {
-    if (Decided()) {
-        return false;
-    }
-    std::string joined;
-    if (!carry_.empty()) {
-        joined = carry_;
-        joined.append(chunk);
-        chunk = joined;
-        carry_.clear();
-    }
-    if (!started_) {
-        if (chunk.size() < 3 && std::string_view("\xEF\xBB\xBF").starts_with(chunk)) {
-            carry_.assign(chunk);  // too short to tell yet
-            return true;
+Utf8Scanner::Step Utf8Scanner::Feed(unsigned char byte) {
+    if (need_ > 0) {
+        const bool fits = byte >= lo_ && byte <= hi_;
+        lo_ = 0x80;
+        hi_ = 0xBF;
+        if (!fits) {
+            need_ = 0;
+            pending_ = 0;
+            return Step::Invalid;
         }
-        started_ = true;
-        if (chunk.starts_with("\xEF\xBB\xBF")) {
-            bom_ = true;
-            return false;
+        if (--need_ == 0) {
+            pending_ = 0;
+            return Step::Char;
         }
+        ++pending_;
+        return Step::Pending;
     }
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
-    const std::size_t n = chunk.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        switch (ScanSequence(p + i, n - i, length)) {
-            case Utf8Scan::Valid:
-                nonAscii_ = true;
-                i += length;
-                break;
-            case Utf8Scan::Invalid:
-                invalid_ = true;
-                return false;
-            case Utf8Scan::Incomplete:
-                carry_.assign(chunk.substr(i));
-                return true;
-        }
+    if (byte < 0x80) {
+        return Step::Char;
     }
-    return true;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        need_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        need_ = 2;
+        if (byte == 0xE0)
+            lo_ = 0xA0;  // overlong
+        if (byte == 0xED)
+            hi_ = 0x9F;  // surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        need_ = 3;
+        if (byte == 0xF0)
+            lo_ = 0x90;  // overlong
+        if (byte == 0xF4)
+            hi_ = 0x8F;  // above U+10FFFF
+    } else {
+        return Step::Stray;
+    }
+    pending_ = 1;
+    return Step::Pending;
 }
 
-TextEncoding EncodingSniffer::Result() const {
-    if (bom_) {
-        return TextEncoding::Utf8;
+namespace {
+
+struct ByteOrderMark {
+    std::array<unsigned char, 3> bytes;
+    std::size_t length;
+    TextEncoding encoding;
+};
+
+constexpr std::array<ByteOrderMark, 3> kMarks = {{
+    {{0xEF, 0xBB, 0xBF}, 3, TextEncoding::Utf8},
+    {{0xFF, 0xFE, 0}, 2, TextEncoding::Utf16Le},
+    {{0xFE, 0xFF, 0}, 2, TextEncoding::Utf16Be},
+}};
+
+// The mark a file starts with, from its first bytes: its length, 0 for none, or -1 while
+// too few bytes have come to tell.
+int MarkLength(const std::array<unsigned char, 3>& head, std::size_t have, bool atEnd,
+               TextEncoding& encoding) {
+    bool undecided = false;
+    for (const ByteOrderMark& mark : kMarks) {
+        const std::size_t n = std::min(have, mark.length);
+        if (!std::equal(mark.bytes.begin(), mark.bytes.begin() + static_cast<long>(n),
+                        head.begin())) {
+            continue;  // cannot be this mark
+        }
+        if (have >= mark.length) {
+            encoding = mark.encoding;
+            return static_cast<int>(mark.length);
+        }
+        undecided = undecided || !atEnd;
     }
-    // A sequence cut off by the end of the file is not valid UTF-8.
-    if (invalid_ || !carry_.empty() || !nonAscii_) {
-        return TextEncoding::Cp1251;
+    return undecided ? -1 : 0;
+}
+
+// Eight bytes with no high bit: plain ASCII, which changes no count.
+bool AsciiWord(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
+bool EncodingSniffer::Decided() const {
+    TextEncoding encoding{};
+    const int mark = MarkLength(head_, std::min<std::size_t>(offset_, 3), false, encoding);
+    if (mark != 0) {
+        return mark > 0;
     }
-    return TextEncoding::Utf8;
+    if (!firstLineDone_) {
+        return false;
+    }
+    return Result().utf16WithoutMark || valid_ + invalid_ >= kDecidingSequences;
+}
+
+bool EncodingSniffer::Feed(std::string_view chunk) {
+    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+    const std::size_t n = chunk.size();
+    for (std::size_t i = 0; i < n;) {
+        if (Decided()) {
+            return false;
+        }
+        // The common case once the first line is behind: long runs of ASCII.
+        if (firstLineDone_ && scanner_.PendingBytes() == 0) {
+            while (i + 8 <= n && AsciiWord(p + i)) {
+                i += 8;
+                offset_ += 8;
+            }
+            if (i == n) {
+                break;
+            }
+        }
+        const unsigned char b = p[i];
+        if (offset_ < head_.size()) {
+            head_[offset_] = b;
+        }
+        if (!firstLineDone_) {
+            if (b == 0) {
+                ++(offset_ % 2 == 0 ? zerosEven_ : zerosOdd_);
+            }
+            firstLineDone_ = b == '\n' || offset_ + 1 >= kFirstLineBytes;
+        }
+        if (valid_ + invalid_ < kDecidingSequences) {
+            Utf8Scanner::Step step = scanner_.Feed(b);
+            if (step == Utf8Scanner::Step::Invalid) {
+                ++invalid_;
+                step = scanner_.Feed(b);
+            }
+            if (step == Utf8Scanner::Step::Stray) {
+                ++invalid_;
+            } else if (step == Utf8Scanner::Step::Char && b >= 0x80) {
+                ++valid_;
+            }
+        }
+        ++offset_;
+        ++i;
+    }
+    return !Decided();
+}
+
+EncodingGuess EncodingSniffer::Result() const {
+    EncodingGuess guess;
+    TextEncoding marked{};
+    const int mark = MarkLength(head_, std::min<std::size_t>(offset_, 3), true, marked);
+    if (mark > 0) {
+        guess.encoding = marked;
+        guess.markLength = static_cast<std::size_t>(mark);
+        return guess;
+    }
+    if ((zerosEven_ >= 2 && zerosOdd_ == 0) || (zerosOdd_ >= 2 && zerosEven_ == 0)) {
+        guess.encoding = zerosOdd_ > 0 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        guess.utf16WithoutMark = true;
+        return guess;
+    }
+    std::size_t invalid = invalid_;
+    if (valid_ + invalid_ < kDecidingSequences && scanner_.PendingBytes() > 0) {
+        ++invalid;  // a sequence cut off by the end of the file
+    }
+    if (valid_ > 0 && valid_ >= 4 * invalid) {
+        guess.encoding = TextEncoding::Utf8;
+    }
+    return guess;
+}
+
+Utf8Decoder::Utf8Decoder(TextEncoding from) : from_(from) {}
+
+void Utf8Decoder::Replace(std::string& out) {
+    if (firstReplacement_ == std::string::npos) {
+        firstReplacement_ = produced_ + (out.size() - outStart_);
+    }
+    out.append("\xEF\xBF\xBD");
+}
+
+void Utf8Decoder::AppendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void Utf8Decoder::DecodeUtf8(std::string_view chunk, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+    const std::size_t n = chunk.size();
+    for (std::size_t i = 0; i < n;) {
+        if (scanner_.PendingBytes() == 0) {
+            const std::size_t from = i;
+            while (i + 8 <= n && AsciiWord(p + i)) {
+                i += 8;
+            }
+            out.append(chunk.substr(from, i - from));
+            if (i == n) {
+                break;
+            }
+        }
+        const std::size_t pending = scanner_.PendingBytes();
+        switch (scanner_.Feed(p[i])) {
+            case Utf8Scanner::Step::Char:
+                out.append(pending_.data(), pending);
+                out += static_cast<char>(p[i]);
+                ++i;
+                break;
+            case Utf8Scanner::Step::Pending:
+                pending_[pending] = static_cast<char>(p[i]);
+                ++i;
+                break;
+            case Utf8Scanner::Step::Invalid:
+                Replace(out);  // the byte is looked at again as a start
+                break;
+            case Utf8Scanner::Step::Stray:
+                Replace(out);
+                ++i;
+                break;
+        }
+    }
+}
+
+void Utf8Decoder::DecodeUtf16(std::string_view chunk, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
+    std::size_t i = 0;
+    const auto unitAt = [&](unsigned first, unsigned second) {
+        return from_ == TextEncoding::Utf16Le ? first | (second << 8) : (first << 8) | second;
+    };
+    while (i < chunk.size()) {
+        unsigned unit = 0;
+        if (oddByte_ >= 0) {
+            unit = unitAt(static_cast<unsigned>(oddByte_), p[i]);
+            oddByte_ = -1;
+            i += 1;
+        } else if (i + 1 < chunk.size()) {
+            unit = unitAt(p[i], p[i + 1]);
+            i += 2;
+        } else {
+            oddByte_ = p[i];
+            break;
+        }
+        if (highSurrogate_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendCodePoint(out, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+                highSurrogate_ = 0;
+                continue;
+            }
+            Replace(out);
+            highSurrogate_ = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            Replace(out);
+        } else {
+            AppendCodePoint(out, unit);
+        }
+    }
+}
+
+void Utf8Decoder::Decode(std::string_view chunk, std::string& out) {
+    outStart_ = out.size();
+    if (from_ == TextEncoding::Utf8) {
+        DecodeUtf8(chunk, out);
+    } else {
+        DecodeUtf16(chunk, out);
+    }
+    produced_ += out.size() - outStart_;
+}
+
+void Utf8Decoder::Finish(std::string& out) {
+    outStart_ = out.size();
+    if (scanner_.PendingBytes() > 0 || oddByte_ >= 0 || highSurrogate_ != 0) {
+        Replace(out);
+    }
+    scanner_ = {};
+    oddByte_ = -1;
+    highSurrogate_ = 0;
+    produced_ += out.size() - outStart_;
 }
 
 std::size_t CountUtf8Chars(std::string_view utf8) {
@@ -219,17 +448,26 @@ std::size_t CountUtf8Chars(std::string_view utf8) {
     return count;
 }
 
-std::string ExcerptUtf8(std::string_view utf8, std::size_t maxChars) {
+std::string VisibleExcerpt(std::string_view utf8, std::size_t maxChars) {
+    std::string out;
     std::size_t chars = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-            if (chars == maxChars) {
-                return std::string(utf8.substr(0, i)) + "…";
-            }
-            ++chars;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const bool starts = (b & 0xC0) != 0x80;
+        if (starts && chars++ == maxChars) {
+            return out + "…";
+        }
+        if (b < 0x20 || b == 0x7F) {
+            // U+2400 + b for the controls, U+2421 for DEL.
+            const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+            out += static_cast<char>(0xE0 | (picture >> 12));
+            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+            out += static_cast<char>(b);
         }
     }
-    return std::string(utf8);
+    return out;
 }
 
 }  // namespace zachet

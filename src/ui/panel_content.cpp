@@ -15,6 +15,10 @@ QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+QString Q(const BankText& text) {
+    return QString::fromStdString(text.Utf8());
+}
+
 }  // namespace
 
 void ShowTestInfo(MainWindow& window, const TestBank& bank, const AttemptState& state) {
