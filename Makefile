@@ -1,10 +1,13 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
 # `make package` builds the Debian package into this folder; `make package-test` checks it.
+# `make asan` runs the suite under AddressSanitizer and UBSan; `make fuzz` runs the loader's
+# fuzzer for FUZZ_SECONDS (60 by default) from the committed seeds.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 BUILD := build
 
-.PHONY: run test setup build package package-test bench screenshots clean
+.PHONY: run test setup build asan fuzz package package-test bench screenshots clean
+FUZZ_SECONDS ?= 60
 
 setup:
 	@bash scripts/setup.sh
@@ -20,6 +23,16 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+asan: setup
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 package: build
 	rm -f $(BUILD)/zachet_*.deb

@@ -1,23 +1,29 @@
-// libFuzzer target: any bytes either load, with the checker's texts and warnings
-// computable, or fail with a LoadError; nothing else may happen.
+// libFuzzer target: any bytes go the whole way zachet-check takes with a file (the
+// encoding, the field reader, the loader, the counts, the checks, the summary and the
+// JSON dump) and come out as a test or a refusal; nothing else may happen.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include "bank/bank_check.h"
-#include "bank/info_text.h"
-#include "bank/loader.h"
+#include "check_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Chunks as small as the input's length makes them, so that refills and sequences cut
+    // between chunks are reached by short inputs too.
+    const zachet::ReadSizes sizes{1 + size % 7, 1 + size % 61};
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    zachet::TestBank bank;
-    try {
-        const zachet::SourceMap map = zachet::LoadTestStream(bank, in);
-        zachet::CheckBank(bank, map);
-        zachet::TestInfoTexts(bank);
-    } catch (const zachet::LoadError&) {
-    } catch (const zachet::OverflowError&) {
+    const zachet::FileReport report =
+        zachet::ReportTest("fuzz.tst", zachet::OpenTestStream(in, sizes), true, size % 2 == 0);
+    if (report.verdict == zachet::CheckVerdict::Opens) {
+        // The dump reads back, and says what the summary says.
+        const auto json = nlohmann::json::parse(report.json);
+        if (report.summary.size() != 5 || json.at("testName") != report.summary[0]) {
+            __builtin_trap();
+        }
+    } else if (report.diagnostics.size() != 1) {
+        __builtin_trap();
     }
     return 0;
 }

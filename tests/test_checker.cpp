@@ -1,11 +1,17 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
+#include "bank/text_decode.h"
 #include "scratch_files.h"
+#include "tst_text.h"
 
+using zachet::EncodeCp1251;
 using namespace zachet::testing;
 using namespace Qt::StringLiterals;
 
@@ -17,9 +23,12 @@ struct Run {
     QString err;
 };
 
-Run Check(const QStringList& args) {
+// The checker run on args; `through` runs it through another program first (a shell that
+// limits its memory, a switch to another user).
+Run Check(const QStringList& args, QStringList through = {}) {
     QProcess p;
-    p.start(QString::fromUtf8(ZACHET_CHECK), args);
+    through << QString::fromUtf8(ZACHET_CHECK) << args;
+    p.start(through.takeFirst(), through);
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
@@ -40,6 +49,17 @@ QString Q(const std::string& s) {
 std::string TestFile(const std::string& thresholds, int categories, const std::string& body) {
     return "\"Т\",10,#FALSE#," + thresholds + ",#FALSE#,\"\"," + std::to_string(categories) + "\n" +
            body;
+}
+
+// A small test that every editor can save: one category, two questions.
+TstText TeachersTest(const std::string& name = "Контрольная №1") {
+    return TstText()
+        .Name(name)
+        .Minutes(20)
+        .Thresholds({1, 1, 1, 2, 2})
+        .Category("Алгебра", true, 2)
+        .Question("Сколько будет 2 + 2?", {{"4", true}, {"5", false}})
+        .Question("Корень из 9 — это…", {{"3", true}, {"—3", true}, {"9", false}});
 }
 
 }  // namespace
@@ -151,6 +171,11 @@ class TestChecker : public QObject {
         QTest::newRow("no category in use")
             << one("\"C\",#FALSE#,0,1", "\"Q\",1,\"a\",#TRUE#")
             << ":1:37: предупреждение: ни одна категория не используется";
+        QTest::newRow("a grade that needs more answers than are asked")
+            << QByteArray::fromStdString(
+                   TestFile("0,1,1,1,2", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
+            << ":1:24: предупреждение: порог оценки 5 (2) больше числа задаваемых вопросов (1): "
+               "оценку 5 получить нельзя";
     }
     void warningsForSuspiciousFiles() {
         QFETCH(QByteArray, bytes);
@@ -161,6 +186,77 @@ class TestChecker : public QObject {
         QCOMPARE(r.exitCode, 0);  // warnings do not refuse a file
         QCOMPARE(r.out.count(u'\n'), 5);
         QVERIFY2(r.err.contains(Q(path) + warning), qPrintable(r.err));
+    }
+
+    void readsFilesAsTeachersSaveThem_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("warning");  // after the file's name; empty for none
+        const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        const QString name = u"Контрольная №1"_s;
+        std::string crOnly = TeachersTest().Cp1251();
+        for (std::size_t at = crOnly.find("\r\n"); at != std::string::npos;
+             at = crOnly.find("\r\n", at)) {
+            crOnly.erase(at + 1, 1);
+        }
+        QTest::newRow("Windows-1251, CR LF") << bytes(TeachersTest().Cp1251()) << name << "";
+        QTest::newRow("UTF-8") << bytes(TeachersTest().Utf8()) << name << "";
+        QTest::newRow("UTF-8 with a mark")
+            << bytes("\xEF\xBB\xBF" + TeachersTest().Utf8()) << name << "";
+        QTest::newRow("UTF-16 LE with a mark, Notepad's «Юникод»")
+            << bytes(TeachersTest().Utf16(false)) << name << "";
+        QTest::newRow("UTF-16 BE with a mark") << bytes(TeachersTest().Utf16(true)) << name << "";
+        QTest::newRow("CR line ends only") << bytes(crOnly) << name << "";
+        QTest::newRow("UTF-8 with a cp1251 note after the last field")
+            << bytes(TeachersTest().Utf8() + EncodeCp1251("Проверено, можно давать")) << name << "";
+        QTest::newRow("a stray cp1251 byte in a UTF-8 text")
+            << bytes(TeachersTest("Контрольная \xB9 1").Utf8()) << u"Контрольная \uFFFD 1"_s
+            << ":1:14: предупреждение: байт не в UTF-8, показан как «�»";
+        QTest::newRow("a UTF-8 mark before cp1251")
+            << bytes("\xEF\xBB\xBF" + TeachersTest().Cp1251())
+            << QString(11, u'\uFFFD') + u" \uFFFD1"_s
+            << ":1:2: предупреждение: байт не в UTF-8, показан как «�»";
+    }
+    void readsFilesAsTeachersSaveThem() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, warning);
+        ScratchFiles files;
+        const std::string path = files.Write("t.tst", bytes.toStdString());
+        const Run r = Check({Q(path)});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, name +
+                            u"\nКатегорий в тесте -  1\nВсего вопросов -  2\n"
+                            "Вопросов в тесте -  2\nВремя на тест -  20\n"_s);
+        QCOMPARE(r.err, warning.isEmpty() ? QString() : Q(path) + warning + u'\n');
+        // Every text is valid UTF-8, so the JSON dump never needs to repair one.
+        const Run json = Check({u"--json"_s, Q(path)});
+        QCOMPARE(json.exitCode, 0);
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o[u"testName"_s].toString(), name);
+        QCOMPARE(o[u"categories"_s][0][u"questions"_s][1][u"answers"_s][1][u"text"_s].toString(),
+                 warning.contains(u"1:2:"_s) ? u"\uFFFD3"_s : u"—3"_s);
+    }
+
+    void warningsComeInFileOrder() {
+        // The checks find these three in another order: the grade last, the question first.
+        ScratchFiles files;
+        const std::string path = files.Write(
+            "w.tst", TestFile("1,2,3,4,9", 2,
+                              "\"C\",#FALSE#,1,1\n\"Q\",0\n"
+                              "\"D\",#TRUE#,2,2\n\"Q\",1,\"a\",#TRUE#\n\"R\",1,\"a\",#TRUE#\n"));
+        const Run r = Check({Q(path)});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{Q(path) + u":1:20: предупреждение: порог оценки 3 (3) больше числа "
+                                        "задаваемых вопросов (2): оценки от 3 до 5 получить "
+                                        "нельзя"_s,
+                              Q(path) + u":2:5: предупреждение: категория не используется, но её "
+                                        "вопросы (1) учитываются в числе «Вопросов в тесте»"_s,
+                              Q(path) + u":3:1: предупреждение: у вопроса нет ответов: он всегда "
+                                        "засчитывается как верный"_s}));
     }
 
     void cleanFileHasNoWarnings() {
@@ -193,8 +289,67 @@ class TestChecker : public QObject {
         QCOMPARE(answers[2].toObject()[u"text"_s].toString(), u"4"_s);
         QCOMPARE(answers[2].toObject()[u"correct"_s].toBool(), true);
         QCOMPARE(answers[3].toObject()[u"correct"_s].toBool(), false);
-        // Keys stand in the documented order.
+        // Keys stand in the documented order; one file's object names no file.
         QVERIFY(r.out.indexOf(u"\"testName\""_s) < r.out.indexOf(u"\"categories\""_s));
+        QVERIFY(!o.contains(u"file"_s));
+    }
+
+    void jsonOfSeveralFilesIsOneArray() {
+        ScratchFiles files;
+        const QString missing = Q(files.Path("missing.tst"));
+        const QString example = Q(ExamplePath("example.tst"));
+        const QString demo = Q(ExamplePath("demo.tst"));
+        const Run r = Check({u"--json"_s, example, missing, demo});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, missing + u": ошибка: файл не найден\n"_s);
+        QJsonParseError error;
+        const QJsonArray tests = QJsonDocument::fromJson(r.out.toUtf8(), &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(tests.size(), 2);
+        QCOMPARE(tests[0][u"file"_s].toString(), example);
+        QCOMPARE(tests[0][u"testName"_s].toString(), u"Пример теста"_s);
+        QCOMPARE(tests[1][u"file"_s].toString(), demo);
+        QCOMPARE(tests[1][u"testName"_s].toString(), u"Основы информатики"_s);
+        QVERIFY(r.out.indexOf(u"\"file\""_s) < r.out.indexOf(u"\"testName\""_s));
+        QCOMPARE(Check({u"--json"_s, missing}).out, QString());
+        QCOMPARE(Check({u"--json"_s, missing, missing}).out, u"[]\n"_s);
+    }
+
+    void memoryRunningOutIsReportedInRussian() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's shadow memory does not fit under a memory limit");
+#endif
+        // 200 MB without a separator, every byte of it U+FFFD after the UTF-8 mark: three
+        // times the file, more than the limit leaves.
+        ScratchFiles files;
+        const std::string path =
+            files.Write("big.tst", "\xEF\xBB\xBF\"" + std::string(std::size_t{200} << 20, '\xC6'));
+        const Run r =
+            Check({Q(path)}, {u"sh"_s, u"-c"_s, u"ulimit -v 300000 && exec \"$@\""_s, u"sh"_s});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err, Q(path) + u": ошибка: недостаточно памяти, чтобы открыть файл\n"_s);
+        QCOMPARE(r.out, QString());
+    }
+
+    void folderThatCannotBeEnteredIsNotAMissingFile() {
+        ScratchFiles files;
+        QStringList through;
+        std::string path;
+        if (geteuid() == 0) {
+            // Root enters every folder: the check runs as nobody, for whom the scratch
+            // folder (only its owner's) is closed.
+            path = files.Write("t.tst", TeachersTest().Utf8());
+            through = {u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s};
+        } else {
+            QVERIFY(mkdir(files.Path("closed").c_str(), 0700) == 0);
+            path = files.Write("closed/t.tst", TeachersTest().Utf8());
+            QVERIFY(chmod(files.Path("closed").c_str(), 0) == 0);
+        }
+        const Run r = Check({Q(path)}, through);
+        chmod(files.Path("closed").c_str(), 0700);  // so that the folder can be removed
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err,
+                 Q(path) + u": ошибка: нет доступа к файлу или к папке, в которой он лежит\n"_s);
     }
 
     void usageErrors_data() {

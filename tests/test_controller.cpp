@@ -40,16 +40,24 @@ std::string TestFile(int minutes, bool strict, int questions, std::optional<int>
     return text.Utf8();
 }
 
-// A program started on one file, its standard error gathered as it comes.
+// A program started on one file, its standard error gathered as it comes; with a memory
+// limit in KiB, under `ulimit -v`.
 class ProgramRun {
   public:
-    ProgramRun(const QString& program, const QString& file) {
+    ProgramRun(const QString& program, const QString& file, int memoryLimitKib = 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        // As in CI, whatever the desktop running the tests has: the toolkit then warns first.
+        env.remove(u"XDG_RUNTIME_DIR"_s);
         process_.setProcessEnvironment(env);
         QObject::connect(&process_, &QProcess::readyReadStandardError,
                          [this] { err_ += process_.readAllStandardError(); });
-        process_.start(program, {file});
+        if (memoryLimitKib > 0) {
+            process_.start(u"sh"_s, {u"-c"_s, u"ulimit -v %1 && exec \"$@\""_s.arg(memoryLimitKib),
+                                     u"sh"_s, program, file});
+        } else {
+            process_.start(program, {file});
+        }
     }
     // The window stays open after it prints; it is stopped with the run.
     ~ProgramRun() {
@@ -662,23 +670,47 @@ class TestController : public QObject {
     void programsAgreeOnWhyAFileFails_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("memoryLimitKib");
         QTest::newRow("a bad truth value")
-            << QByteArray("\"Т\",1,#ДА#") << ":1:7: ошибка: ожидалось #TRUE# или #FALSE#";
+            << QByteArray("\"Т\",1,#ДА#") << ":1:7: ошибка: ожидалось #TRUE# или #FALSE#" << 0;
         QTest::newRow("a file that ends early")
             << QByteArray::fromStdString(
                    TstText().Minutes(5).Category("К", true, 1).DeclaredQuestions(1).Utf8())
-            << ":3:1: ошибка: ожидался текст (текст вопроса), найден конец файла";
+            << ":3:1: ошибка: ожидался текст (текст вопроса), найден конец файла" << 0;
         QTest::newRow("asked counts below -32768")
             << QByteArray::fromStdString(
                    TstText().Minutes(5).Category("А", true, -32768).Category("Б", true, -1).Utf8())
-            << ":3:12: ошибка: сумма задаваемых вопросов меньше -32768";
+            << ":3:12: ошибка: сумма задаваемых вопросов меньше -32768" << 0;
+        TstText many;
+        many.Category("А", true, 1).DeclaredQuestions(0).Category("Б", true, 1);
+        for (int q = 0; q < 32767; ++q) {
+            many.Question("", {});
+        }
+        many.Category("В", true, 1).Question("Лишний", {});
+        QTest::newRow("stored questions above 32767")
+            << QByteArray::fromStdString(many.Utf8())
+            << ":32771:14: ошибка: сумма вопросов больше 32767, программа не сможет её показать"
+            << 0;
+        QTest::newRow("UTF-16 without a mark")
+            << QByteArray::fromStdString(Utf16Bytes(TestFile(0, false, 1), false, false))
+            << ": ошибка: файл, похоже, сохранён в UTF-16 без метки порядка байтов" << 0;
+        // 100 MB without a separator that become three times as much: no memory is left.
+        QTest::newRow("memory runs out")
+            << "\xEF\xBB\xBF\"" + QByteArray(100 << 20, '\xC6')
+            << ": ошибка: недостаточно памяти, чтобы открыть файл" << 200000;
     }
     void programsAgreeOnWhyAFileFails() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
+        QFETCH(int, memoryLimitKib);
+#if defined(__SANITIZE_ADDRESS__)
+        if (memoryLimitKib > 0) {
+            QSKIP("the sanitizer's shadow memory does not fit under a memory limit");
+        }
+#endif
         const QString bad = QString::fromStdString(files_.Write("bad.tst", bytes.toStdString()));
-        const ProgramRun window(QString::fromUtf8(ZACHET_APP), bad);
-        const ProgramRun checker(QString::fromUtf8(ZACHET_CHECK), bad);
+        const ProgramRun window(QString::fromUtf8(ZACHET_APP), bad, memoryLimitKib);
+        const ProgramRun checker(QString::fromUtf8(ZACHET_CHECK), bad, memoryLimitKib);
         QTRY_VERIFY_WITH_TIMEOUT(!window.Diagnostic().isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!checker.Diagnostic().isEmpty(), 10000);
         QVERIFY2(window.Diagnostic().startsWith(bad + error), qPrintable(window.Diagnostic()));

@@ -1,6 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTest>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "bank/info_text.h"
 #include "bank/loader.h"
@@ -8,6 +12,7 @@
 #include "bank/text_decode.h"
 #include "bank_builder.h"
 #include "scratch_files.h"
+#include "tst_text.h"
 
 using namespace zachet;
 using namespace zachet::testing;
@@ -111,6 +116,99 @@ Failure LoadFailure(TestBank& bank, const std::string& path) {
     return {{-1, -1}, u"loaded"_s};
 }
 
+// A load from memory with the given chunk sizes: the bank, the map, or why it failed.
+struct StreamLoad {
+    TestBank bank;
+    SourceMap map;
+    std::optional<Failure> failure;
+};
+
+StreamLoad LoadBytes(const std::string& bytes, const ReadSizes& sizes = {}) {
+    StreamLoad result;
+    std::istringstream in(bytes);
+    try {
+        result.map = LoadTestStream(result.bank, in, sizes);
+    } catch (const LoadError& e) {
+        result.failure = Failure{e.Position(), QString::fromStdString(e.Message())};
+    }
+    return result;
+}
+
+// A small file that has every kind of thing a chunk edge can cut: CR LF line ends, a
+// quoted text over two lines, characters of 2, 3 and 4 bytes.
+std::string DenseFixture(const std::string& lastFlag) {
+    return "\"Ёлка — €𝄞\",5,#TRUE#,1,2,3,4,5,#FALSE#,\"\",1\r\n"
+           "\"Категория\",#TRUE#,1,2\r\n"
+           "\"Вопрос\r\nв две строки №\", 2\r\n"
+           "\"ё\",#TRUE#\r\n\"𝄞 и €\",#FALSE#\r\n"
+           "Второй,1\r\n"
+           "\"да\"," +
+           lastFlag + "\r\n";
+}
+
+// The memory the process holds now, in bytes.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Endless line ends, served without holding them: a file of more lines than 32 bits count.
+class LineEndsBuffer : public std::streambuf {
+  public:
+    LineEndsBuffer(std::string head, std::size_t lineEnds, std::string tail)
+        : head_(std::move(head)),
+          lineEnds_(lineEnds),
+          tail_(std::move(tail)),
+          block_(1 << 20, '\n') {
+        Start();
+    }
+
+  protected:
+    int_type underflow() override {
+        if (state_ == 0) {
+            state_ = 1;
+        }
+        if (state_ == 1 && served_ < lineEnds_) {
+            const std::size_t n = std::min(block_.size(), lineEnds_ - served_);
+            served_ += n;
+            setg(block_.data(), block_.data(), block_.data() + n);
+            return traits_type::to_int_type('\n');
+        }
+        if (state_ == 1) {
+            state_ = 2;
+            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+            return tail_.empty() ? traits_type::eof() : traits_type::to_int_type(tail_[0]);
+        }
+        return traits_type::eof();
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+        if (dir == std::ios_base::beg && off == 0) {
+            Start();
+            return 0;
+        }
+        return pos_type(off_type(-1));  // the size stays unknown
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override {
+        return seekoff(off_type(pos), std::ios_base::beg, mode);
+    }
+
+  private:
+    void Start() {
+        state_ = 0;
+        served_ = 0;
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+    std::string head_;
+    std::size_t lineEnds_;
+    std::string tail_;
+    std::string block_;
+    int state_ = 0;
+    std::size_t served_ = 0;
+};
+
 }  // namespace
 
 class TestLoader : public QObject {
@@ -135,6 +233,11 @@ class TestLoader : public QObject {
         add("extra lines after the last field", Join(kExampleLines, "\n") + "\"мусор\n1,2,\n#X#");
         add("UTF-8 without a byte-order mark", Join(kExampleLines, "\n"), false);
         add("UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + Join(kExampleLines, "\r\n"), false);
+        add("UTF-16 LE with its mark, as Notepad saves «Юникод»",
+            Utf16Bytes(Join(kExampleLines, "\r\n"), false), false);
+        add("UTF-16 BE with its mark", Utf16Bytes(Join(kExampleLines, "\r\n"), true), false);
+        add("UTF-8 with a cp1251 note after the last field",
+            Join(kExampleLines, "\r\n") + EncodeCp1251("Примечание: проверить"), false);
     }
     void workedExampleInAnyLayout() {
         QFETCH(QByteArray, bytes);
@@ -172,6 +275,12 @@ class TestLoader : public QObject {
         QTest::newRow("undefined cp1251 byte") << QByteArray("\"a\x98z\"") << "a\uFFFDz";
         QTest::newRow("cp1251 Cyrillic and quotes")
             << cp1251("\"Ёжик «в» тумане №1 — ё\"") << "Ёжик «в» тумане №1 — ё";
+        // Longer than the reader's chunk and than a block of texts.
+        QTest::newRow("a text of 300 KB")
+            << QByteArray("\"" + QByteArray(300000, '\xC6') + "\"") << QString(300000, u'Ж');
+        QTest::newRow("a long unquoted text, blanks trimmed across chunks")
+            << QByteArray(QByteArray(100000, '\xFF') + QByteArray(70000, ' ') + "\t")
+            << QString(100000, u'я');
     }
     void textFieldForms() {
         QFETCH(QByteArray, field);
@@ -285,6 +394,24 @@ class TestLoader : public QObject {
         QTest::newRow("negative answer count")
             << QByteArray::fromStdString(FileWithAnswerCount("-1")) << 3 << 5
             << "число ответов не может быть отрицательным, найдено «-1» — категория 1, вопрос 1";
+        QTest::newRow("negative question count")
+            << QByteArray("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,-1\n") << 2
+            << 14 << "число вопросов не может быть отрицательным, найдено «-1» — категория 1";
+        QTest::newRow("control characters shown, the message whole")
+            << QByteArray(
+                   "\"T\",1\t\x00"
+                   "2\x7F,#FALSE#",
+                   14)
+            << 1 << 5
+            << "ожидалось целое число (время на тест в минутах), найдено «1␉␀2␡» — заголовок "
+               "теста";
+        QTest::newRow("a zero byte after the closing quote")
+            << QByteArray("\"T\"\x00,5", 6) << 1 << 4
+            << "после закрывающей кавычки (название теста) ожидалась запятая или конец строки, "
+               "найдено «␀»; кавычка внутри текста? — заголовок теста";
+        QTest::newRow("column counts UTF-16 characters")
+            << QByteArray::fromStdString(Utf16Bytes("\"Тест 𝄞\",пять", false)) << 1 << 10
+            << "ожидалось целое число (время на тест в минутах), найдено «пять» — заголовок теста";
         QTest::newRow("negative category count")
             << QByteArray("\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",-2\n") << 1 << 36
             << "число категорий не может быть отрицательным, найдено «-2» — заголовок теста";
@@ -340,24 +467,260 @@ class TestLoader : public QObject {
     }
 
     void unreadableFilesFailWithoutPosition_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.tst"
+        QTest::newRow("missing") << "missing"
                                  << "файл не найден";
-        QTest::newRow("directory") << ""
-                                   << "это не обычный файл";
+        QTest::newRow("a folder") << "folder"
+                                  << "это папка, а не файл";
+        QTest::newRow("a pipe") << "pipe"
+                                << "это не обычный файл";
+        QTest::newRow("a link to nothing") << "dangling link"
+                                           << "символическая ссылка ведёт к файлу, которого нет";
+        QTest::newRow("links in a loop") << "link loop"
+                                         << "символические ссылки на пути к файлу образуют петлю";
+        QTest::newRow("a file where a folder should be")
+            << "file as folder"
+            << "файл не найден: часть пути к нему — не папка";
+        QTest::newRow("UTF-16 without a mark")
+            << "utf16"
+            << "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и программа не может "
+               "его прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
     }
     void unreadableFilesFailWithoutPosition() {
-        QFETCH(QString, name);
+        QFETCH(QString, kind);
         QFETCH(QString, message);
         ScratchFiles files;
+        std::string path = files.Path("t.tst");
+        if (kind == u"folder"_s) {
+            path = files.Path("");
+        } else if (kind == u"pipe"_s) {
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        } else if (kind == u"dangling link"_s) {
+            QCOMPARE(symlink(files.Path("gone.tst").c_str(), path.c_str()), 0);
+        } else if (kind == u"link loop"_s) {
+            QCOMPARE(symlink(files.Path("b.tst").c_str(), path.c_str()), 0);
+            QCOMPARE(symlink(path.c_str(), files.Path("b.tst").c_str()), 0);
+        } else if (kind == u"file as folder"_s) {
+            path = files.Write("plain.tst", "x") + "/t.tst";
+        } else if (kind == u"utf16"_s) {
+            files.Write("t.tst", Utf16Bytes(Join(kExampleLines, "\r\n"), false, false));
+        }
         TestBank bank;
         LoadTestFile(bank, ExamplePath("example.tst"));
-        const Failure f = LoadFailure(bank, files.Path(name.toStdString()));
+        const Failure f = LoadFailure(bank, path);
         QCOMPARE(f.message, message);
         QCOMPARE(f.pos.line, 0);
         QCOMPARE(CountCategories(bank), Int16{0});  // cleared before opening
         QCOMPARE(bank.TestName, std::string("Пример теста"));
+    }
+
+    void chunkEdgesChangeNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const bool fails : {false, true}) {
+            // Failing, the last field reads as a word that cuts a character across the edges.
+            const std::string text = DenseFixture(fails ? "#ДА#" : "#TRUE#");
+            const std::string end = fails ? ", fails at the last field" : ", loads";
+            const auto row = [&](const char* name, const std::string& bytes) {
+                QTest::newRow((name + end).c_str()) << QByteArray::fromStdString(bytes);
+            };
+            row("cp1251", EncodeCp1251(text));
+            row("UTF-8", text);
+            row("UTF-8 with a mark", "\xEF\xBB\xBF" + text);
+            row("UTF-8 with a stray byte",
+                "\xEF\xBB\xBF" + text.substr(0, 12) + "\xC6" + text.substr(12));
+            row("UTF-16 LE", Utf16Bytes(text, false));
+            row("UTF-16 BE", Utf16Bytes(text, true));
+        }
+    }
+    void chunkEdgesChangeNothing() {
+        QFETCH(QByteArray, bytes);
+        const std::string file = bytes.toStdString();
+        const StreamLoad whole = LoadBytes(file);
+        QCOMPARE(whole.bank.CategoryCount, Int16{1});  // the fixture got as far as its questions
+        for (const std::size_t sniff : {1UL, 2UL, 3UL, 7UL}) {
+            for (std::size_t read = 1; read <= file.size() + 1; ++read) {
+                const StreamLoad cut = LoadBytes(file, {sniff, read});
+                const std::string where =
+                    "chunks " + std::to_string(sniff) + " and " + std::to_string(read);
+                QVERIFY2(cut.failure.has_value() == whole.failure.has_value(), where.c_str());
+                if (whole.failure) {
+                    QCOMPARE(cut.failure->message, whole.failure->message);
+                    QVERIFY2(cut.failure->pos == whole.failure->pos, where.c_str());
+                }
+                CompareBanks(cut.bank, whole.bank);
+                QVERIFY2(cut.map.firstReplacement == whole.map.firstReplacement, where.c_str());
+            }
+        }
+    }
+
+    void encodingIsDecidedWhateverTheChunks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("markLength");
+        QTest::addColumn<bool>("utf16WithoutMark");
+        const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+        constexpr int cp1251 = int(TextEncoding::Cp1251);
+        constexpr int utf8 = int(TextEncoding::Utf8);
+        const std::string russian = "\"Сколько будет 2 + 2?\",3";
+        QTest::newRow("UTF-8 mark, then cp1251")
+            << bytes("\xEF\xBB\xBF" + EncodeCp1251(russian)) << utf8 << 3 << false;
+        QTest::newRow("UTF-16 LE mark")
+            << bytes(Utf16Bytes(russian, false)) << int(TextEncoding::Utf16Le) << 2 << false;
+        QTest::newRow("UTF-16 BE mark")
+            << bytes(Utf16Bytes(russian, true)) << int(TextEncoding::Utf16Be) << 2 << false;
+        QTest::newRow("a mark cut off by the end") << bytes("\xEF\xBB") << cp1251 << 0 << false;
+        QTest::newRow("2-byte characters") << bytes(russian) << utf8 << 0 << false;
+        QTest::newRow("3-byte characters") << bytes("\"€ и №\"") << utf8 << 0 << false;
+        QTest::newRow("4-byte character") << bytes("\"𝄞\"") << utf8 << 0 << false;
+        QTest::newRow("a character cut off by the end")
+            << bytes("\"\xE2\x82") << cp1251 << 0 << false;
+        QTest::newRow("overlong forms") << bytes("\xC0\x80 \xE0\x80\x80") << cp1251 << 0 << false;
+        QTest::newRow("a surrogate") << bytes("\xED\xA0\x80") << cp1251 << 0 << false;
+        QTest::newRow("cp1251 Russian") << bytes(EncodeCp1251(russian)) << cp1251 << 0 << false;
+        QTest::newRow("cp1251 with the letters UTF-8 could take: «ВСЁ»")
+            << bytes(EncodeCp1251("«ВСЁ» и «Я» — ВСЁ")) << cp1251 << 0 << false;
+        QTest::newRow("ASCII only") << bytes("\"T\",1") << cp1251 << 0 << false;
+        QTest::newRow("one stray byte among UTF-8")
+            << bytes(russian + "\xC6" + russian) << utf8 << 0 << false;
+        QTest::newRow("as many stray bytes as characters")
+            << bytes("Ж\xC6 Ё\xC6") << cp1251 << 0 << false;
+        QTest::newRow("UTF-16 LE without a mark")
+            << bytes(Utf16Bytes(russian + "\r\n", false, false)) << int(TextEncoding::Utf16Le) << 0
+            << true;
+        QTest::newRow("UTF-16 BE without a mark") << bytes(Utf16Bytes("\"T\"\r\n", true, false))
+                                                  << int(TextEncoding::Utf16Be) << 0 << true;
+        QTest::newRow("one zero byte is no UTF-16")
+            << QByteArray("\"T\0\"", 4) << cp1251 << 0 << false;
+        for (const char* example : {"example.tst", "demo.tst"}) {
+            std::ifstream in(ExamplePath(example), std::ios::binary);
+            QTest::newRow(example)
+                << bytes({std::istreambuf_iterator<char>(in), {}}) << cp1251 << 0 << false;
+        }
+        QTest::newRow("a test the suite writes") << bytes(TstText()
+                                                              .Category("Категория", true, 1)
+                                                              .Question("Вопрос?", {{"Да", true}})
+                                                              .Cp1251())
+                                                 << cp1251 << 0 << false;
+    }
+    void encodingIsDecidedWhateverTheChunks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(int, markLength);
+        QFETCH(bool, utf16WithoutMark);
+        const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+        for (const std::size_t chunk :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, all.size()}) {
+            EncodingSniffer sniffer;
+            for (std::size_t at = 0; at < all.size() && sniffer.Feed(all.substr(at, chunk));
+                 at += chunk) {
+            }
+            const EncodingGuess guess = sniffer.Result();
+            const std::string what = "chunks of " + std::to_string(chunk);
+            QVERIFY2(int(guess.encoding) == encoding, what.c_str());
+            QVERIFY2(int(guess.markLength) == markLength, what.c_str());
+            QVERIFY2(guess.utf16WithoutMark == utf16WithoutMark, what.c_str());
+        }
+    }
+
+    void charactersThatAreNotTextBecomeReplacements_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("testName");
+        QTest::addColumn<int>("line");  // of the first replacement; 0 for none
+        QTest::addColumn<int>("column");
+        const std::string rest = ",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",0\r\n";
+        QTest::newRow("a stray byte in a UTF-8 text")
+            << QByteArray::fromStdString("\"Тест \xC6 один\"" + rest) << u"Тест \uFFFD один"_s << 1
+            << 7;
+        QTest::newRow("a mark, then cp1251")
+            << QByteArray::fromStdString("\xEF\xBB\xBF\r\n" + EncodeCp1251("\"Тест\"") + rest)
+            << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s << 2 << 2;
+        QTest::newRow("a lone surrogate in UTF-16")
+            << QByteArray::fromStdString(Utf16Bytes("\"", false) + std::string("\x00\xD8", 2) +
+                                         Utf16Bytes("x\"" + rest, false, false))
+            << u"\uFFFDx"_s << 1 << 2;
+        QTest::newRow("a stray byte after the last field is never read")
+            << QByteArray::fromStdString("\"Тест\"" + rest + EncodeCp1251("Примечание"))
+            << u"Тест"_s << 0 << 0;
+    }
+    void charactersThatAreNotTextBecomeReplacements() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, testName);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        const StreamLoad load = LoadBytes(bytes.toStdString());
+        QVERIFY(!load.failure);
+        QCOMPARE(QString::fromStdString(load.bank.TestName.Utf8()), testName);
+        QCOMPARE(load.map.firstReplacement.has_value(), line > 0);
+        if (line > 0) {
+            QCOMPARE(load.map.firstReplacement->line, line);
+            QCOMPARE(load.map.firstReplacement->column, column);
+        }
+    }
+
+    void storedQuestionsStopAt32767() {
+        // Three categories of 10000 empty questions and a fourth whose 10000 would cross:
+        // refused at its count, before any of its questions are read.
+        TstText text;
+        for (int c = 0; c < 4; ++c) {
+            text.Category("К" + std::to_string(c + 1), true, 1);
+            for (int q = 0; q < 10000; ++q) {
+                text.Question("", {});
+            }
+        }
+        const StreamLoad load = LoadBytes(text.Utf8());
+        QVERIFY(load.failure);
+        QCOMPARE(load.failure->message,
+                 u"сумма вопросов больше 32767, программа не сможет её показать"_s);
+        QCOMPARE(load.failure->pos.line, 2 + 3 * 10001);
+        QCOMPARE(load.failure->pos.column, 15);
+        QCOMPARE(load.bank.Categories[2].Questions.size(), std::size_t{10000});
+        QCOMPARE(load.bank.Categories[3].QuestionCount, Int16{10000});
+        QVERIFY(load.bank.Categories[3].Questions.empty());
+    }
+
+    void positionsOutlastTwoBillionLines() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("reading 2 GiB takes minutes under the sanitizers");
+#endif
+        // cp1251 letters first, so that the encoding is decided before the line ends.
+        constexpr std::size_t kLineEnds = (std::size_t{1} << 31) + 5;
+        LineEndsBuffer buffer(
+            "\"" + std::string(EncodingSniffer::kDecidingSequences, '\xC6') + "\"", kLineEnds,
+            "пять");
+        std::istream in(&buffer);
+        TestBank bank;
+        try {
+            LoadTestStream(bank, in);
+            QFAIL("loaded");
+        } catch (const LoadError& e) {
+            QCOMPARE(e.Position().line, std::int64_t(kLineEnds) + 1);
+            QCOMPARE(e.Position().column, 1);
+        }
+    }
+
+    void failedOpenKeepsNoLargeText() {
+        ScratchFiles files;
+        const std::string path =
+            files.Write("big.tst", "\"" + std::string(std::size_t{32} << 20, '\xC6'));
+        const std::size_t before = ResidentBytes();
+        const auto result = OpenTestFile(path);
+        QVERIFY(std::holds_alternative<OpenFailure>(result));
+        QVERIFY2(ResidentBytes() < before + (std::size_t{4} << 20),
+                 std::to_string((ResidentBytes() - before) >> 20).c_str());
+    }
+
+    void loadedTextsOutliveTheirBank() {
+        TestBank bank;
+        LoadTestFile(bank, ExamplePath("example.tst"));
+        const Вопрос question = bank.Categories[0].Questions[1];
+        const BankText name = bank.TestName;
+        ClearBank(bank);
+        LoadTestFile(bank, ExamplePath("demo.tst"));
+        ClearBank(bank);
+        QCOMPARE(name, std::string("Пример теста"));
+        QCOMPARE(question.Text, std::string("Какие из чисел делятся на 2?"));
+        QCOMPARE(question.Answers[3], std::string("7"));
     }
 
     void failedLoadLeavesWhatItRead() {

@@ -62,6 +62,25 @@ std::size_t FindAny(const char* p, std::size_t n, char a, char b, char c) {
     return n;
 }
 
+// How many of p's n bytes, from the first, are `byte`.
+std::size_t RunOf(const char* p, std::size_t n, char byte) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi8(byte);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i word = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(word, pattern)));
+        if (same != 0xFFFF) {
+            return i + static_cast<std::size_t>(__builtin_ctz(~same));
+        }
+    }
+#endif
+    while (i < n && p[i] == byte) {
+        ++i;
+    }
+    return i;
+}
+
 // ASCII-only case folding: the truth values are Latin.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -200,10 +219,7 @@ bool FieldReader::BeginField() {
             // A blank line is never a field; runs of LF go by in one step.
             ConsumeLineEnd();
             while (Peek() == '\n') {
-                const char* run = buf_.get() + pos_;
-                const char* stop = buf_.get() + end_;
-                const auto length = static_cast<std::size_t>(
-                    std::find_if(run, stop, [](char b) { return b != '\n'; }) - run);
+                const std::size_t length = RunOf(buf_.get() + pos_, end_ - pos_, '\n');
                 pos_ += length;
                 line_ += static_cast<std::int64_t>(length);
                 StartLine();

@@ -208,24 +208,18 @@ constexpr std::array<ByteOrderMark, 3> kMarks = {{
     {{0xFE, 0xFF, 0}, 2, TextEncoding::Utf16Be},
 }};
 
-// The mark a file starts with, from its first bytes: its length, 0 for none, or -1 while
-// too few bytes have come to tell.
-int MarkLength(const std::array<unsigned char, 3>& head, std::size_t have, bool atEnd,
-               TextEncoding& encoding) {
-    bool undecided = false;
+// The byte-order mark that the first bytes make, or 0.
+std::size_t MarkLength(const std::array<unsigned char, 3>& head, std::size_t have,
+                       TextEncoding& encoding) {
     for (const ByteOrderMark& mark : kMarks) {
-        const std::size_t n = std::min(have, mark.length);
-        if (!std::equal(mark.bytes.begin(), mark.bytes.begin() + static_cast<long>(n),
-                        head.begin())) {
-            continue;  // cannot be this mark
-        }
-        if (have >= mark.length) {
+        if (have >= mark.length &&
+            std::equal(mark.bytes.begin(), mark.bytes.begin() + static_cast<long>(mark.length),
+                       head.begin())) {
             encoding = mark.encoding;
-            return static_cast<int>(mark.length);
+            return mark.length;
         }
-        undecided = undecided || !atEnd;
     }
-    return undecided ? -1 : 0;
+    return 0;
 }
 
 // Eight bytes with no high bit: plain ASCII, which changes no count.
@@ -237,16 +231,22 @@ bool AsciiWord(const unsigned char* p) {
 
 }  // namespace
 
+void EncodingSniffer::CountInvalid() {
+    ++invalid_;
+    invalidRuns_ += !inInvalidRun_;
+    inInvalidRun_ = true;
+}
+
+bool EncodingSniffer::LooksLikeUtf16() const {
+    return (zerosEven_ >= 2 && zerosOdd_ == 0) || (zerosOdd_ >= 2 && zerosEven_ == 0);
+}
+
 bool EncodingSniffer::Decided() const {
-    TextEncoding encoding{};
-    const int mark = MarkLength(head_, std::min<std::size_t>(offset_, 3), false, encoding);
-    if (mark != 0) {
-        return mark > 0;
+    if (mark_ > 0) {
+        return true;
     }
-    if (!firstLineDone_) {
-        return false;
-    }
-    return Result().utf16WithoutMark || valid_ + invalid_ >= kDecidingSequences;
+    // The first line ends after the first bytes, so a mark has been seen by then.
+    return firstLineDone_ && (LooksLikeUtf16() || valid_ + invalid_ >= kDecidingSequences);
 }
 
 bool EncodingSniffer::Feed(std::string_view chunk) {
@@ -269,6 +269,7 @@ bool EncodingSniffer::Feed(std::string_view chunk) {
         const unsigned char b = p[i];
         if (offset_ < head_.size()) {
             head_[offset_] = b;
+            mark_ = MarkLength(head_, offset_ + 1, markEncoding_);
         }
         if (!firstLineDone_) {
             if (b == 0) {
@@ -279,13 +280,14 @@ bool EncodingSniffer::Feed(std::string_view chunk) {
         if (valid_ + invalid_ < kDecidingSequences) {
             Utf8Scanner::Step step = scanner_.Feed(b);
             if (step == Utf8Scanner::Step::Invalid) {
-                ++invalid_;
+                CountInvalid();
                 step = scanner_.Feed(b);
             }
             if (step == Utf8Scanner::Step::Stray) {
-                ++invalid_;
-            } else if (step == Utf8Scanner::Step::Char && b >= 0x80) {
-                ++valid_;
+                CountInvalid();
+            } else if (step == Utf8Scanner::Step::Char) {
+                valid_ += b >= 0x80;
+                inInvalidRun_ = false;
             }
         }
         ++offset_;
@@ -296,23 +298,21 @@ bool EncodingSniffer::Feed(std::string_view chunk) {
 
 EncodingGuess EncodingSniffer::Result() const {
     EncodingGuess guess;
-    TextEncoding marked{};
-    const int mark = MarkLength(head_, std::min<std::size_t>(offset_, 3), true, marked);
-    if (mark > 0) {
-        guess.encoding = marked;
-        guess.markLength = static_cast<std::size_t>(mark);
+    if (mark_ > 0) {
+        guess.encoding = markEncoding_;
+        guess.markLength = mark_;
         return guess;
     }
-    if ((zerosEven_ >= 2 && zerosOdd_ == 0) || (zerosOdd_ >= 2 && zerosEven_ == 0)) {
+    if (LooksLikeUtf16()) {
         guess.encoding = zerosOdd_ > 0 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
         guess.utf16WithoutMark = true;
         return guess;
     }
-    std::size_t invalid = invalid_;
-    if (valid_ + invalid_ < kDecidingSequences && scanner_.PendingBytes() > 0) {
-        ++invalid;  // a sequence cut off by the end of the file
+    std::size_t places = invalidRuns_;
+    if (valid_ + invalid_ < kDecidingSequences && scanner_.PendingBytes() > 0 && !inInvalidRun_) {
+        ++places;  // a sequence cut off by the end of the file
     }
-    if (valid_ > 0 && valid_ >= 4 * invalid) {
+    if (valid_ > 0 && valid_ >= 4 * places) {
         guess.encoding = TextEncoding::Utf8;
     }
     return guess;
@@ -324,7 +324,7 @@ void Utf8Decoder::Replace(std::string& out) {
     if (firstReplacement_ == std::string::npos) {
         firstReplacement_ = produced_ + (out.size() - outStart_);
     }
-    out.append("\xEF\xBF\xBD");
+    out.append("\xEF\xBF\xBD", 3);
 }
 
 void Utf8Decoder::AppendCodePoint(std::string& out, char32_t cp) {
@@ -421,6 +421,7 @@ void Utf8Decoder::DecodeUtf16(std::string_view chunk, std::string& out) {
 
 void Utf8Decoder::Decode(std::string_view chunk, std::string& out) {
     outStart_ = out.size();
+    out.reserve(out.size() + 3 * chunk.size() + 3);  // the most a chunk can become
     if (from_ == TextEncoding::Utf8) {
         DecodeUtf8(chunk, out);
     } else {

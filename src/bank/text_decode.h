@@ -67,9 +67,11 @@ struct EncodingGuess {
 //   - Without one, zero bytes in the first line, all at even or all at odd offsets
 //     (at least two), mean UTF-16 without a mark.
 //   - Otherwise the first kDecidingSequences non-ASCII sequences decide: UTF-8 when at
-//     least one is a valid UTF-8 character and valid ones are at least four times as many
-//     as invalid ones, cp1251 otherwise. Real cp1251 Russian is almost never valid UTF-8,
-//     while a UTF-8 file with a stray byte stays almost entirely valid.
+//     least one is a valid UTF-8 character, and valid characters are at least four times
+//     as many as the places where bytes are not UTF-8 (a place: a run of such bytes with
+//     nothing valid between them, as a cp1251 word is); cp1251 otherwise. Every word of
+//     real cp1251 Russian is such a place and hardly a byte of it is valid UTF-8, while a
+//     UTF-8 file with a stray byte or a pasted note stays valid almost everywhere.
 class EncodingSniffer {
   public:
     static constexpr std::size_t kDecidingSequences = 4096;
@@ -82,15 +84,21 @@ class EncodingSniffer {
 
   private:
     bool Decided() const;
+    bool LooksLikeUtf16() const;
+    void CountInvalid();
 
     std::array<unsigned char, 3> head_{};
+    std::size_t mark_ = 0;  // the length of a byte-order mark seen
+    TextEncoding markEncoding_ = TextEncoding::Cp1251;
     std::size_t offset_ = 0;  // bytes fed
     bool firstLineDone_ = false;
     std::size_t zerosEven_ = 0;
     std::size_t zerosOdd_ = 0;
     Utf8Scanner scanner_;
-    std::size_t valid_ = 0;
-    std::size_t invalid_ = 0;
+    std::size_t valid_ = 0;    // multi-byte UTF-8 characters
+    std::size_t invalid_ = 0;  // stretches that are not UTF-8, each one U+FFFD
+    std::size_t invalidRuns_ = 0;
+    bool inInvalidRun_ = false;
 };
 
 // Turns UTF-8 or UTF-16 bytes into valid UTF-8, chunk by chunk. Whatever is not a

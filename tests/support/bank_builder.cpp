@@ -1,7 +1,16 @@
 #include "bank_builder.h"
 
+#include <QTest>
 #include <algorithm>
 #include <stdexcept>
+
+namespace zachet {
+
+char* toString(const BankText& text) {
+    return QTest::toString(QString::fromStdString(text.Utf8()));
+}
+
+}  // namespace zachet
 
 namespace zachet::testing {
 

@@ -1,5 +1,6 @@
 #include "tst_text.h"
 
+#include <QString>
 #include <stdexcept>
 
 #include "bank/text_decode.h"
@@ -92,6 +93,22 @@ std::string TstText::Utf8() const {
 
 std::string TstText::Cp1251() const {
     return EncodeCp1251(Write("\r\n"));
+}
+
+std::string TstText::Utf16(bool bigEndian) const {
+    return Utf16Bytes(Write("\r\n"), bigEndian);
+}
+
+std::string Utf16Bytes(const std::string& utf8, bool bigEndian, bool mark) {
+    std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const char16_t unit = c.unicode();
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 }  // namespace zachet::testing

@@ -29,6 +29,9 @@ class TstText {
     std::string Utf8() const;
     // cp1251 bytes, CR LF line ends: the file as teachers' editors save it.
     std::string Cp1251() const;
+    // UTF-16 with its mark, CR LF line ends: Notepad's «Юникод» (little-endian) and
+    // «Юникод big endian».
+    std::string Utf16(bool bigEndian = false) const;
 
   private:
     struct CategorySpec {
@@ -47,5 +50,8 @@ class TstText {
     std::optional<int> declaredCategories_;
     std::vector<CategorySpec> categories_;
 };
+
+// A UTF-8 text as UTF-16 bytes, with or without the byte-order mark.
+std::string Utf16Bytes(const std::string& utf8, bool bigEndian, bool mark = true);
 
 }  // namespace zachet::testing
