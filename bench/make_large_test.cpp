@@ -1,5 +1,10 @@
-// Writes a large synthetic test in cp1251: make_large_test FILE [MEGABYTES]
-// 32767 questions (the most the window can count) with six answers each, in 16 categories.
+// Writes a large synthetic test in cp1251: make_large_test FILE [MEGABYTES] [KIND]
+// The test: 32767 questions (the most the window can count) with six answers each, in 16
+// categories. The other kinds are files no teacher writes, for the memory bound:
+//   empty-questions  categories of 32767 empty questions, refused at the second one
+//   quoted-name      a test whose name is the whole file
+//   one-byte         the letter x over and over, no separator
+//   marked-cp1251    a UTF-8 mark, then a cp1251 name: every byte of it becomes U+FFFD
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -37,14 +42,61 @@ std::string Phrase(std::mt19937& rng, std::size_t targetLength) {
     return s;
 }
 
+// Writes `bytes` copies of one byte.
+void WriteRun(std::ofstream& out, std::size_t bytes, char byte) {
+    const std::string block(1 << 20, byte);
+    for (; bytes >= block.size(); bytes -= block.size()) {
+        out << block;
+    }
+    out << block.substr(0, bytes);
+}
+
+// A file that is not a test a teacher would write; false for an unknown kind.
+bool WriteHostile(std::ofstream& out, const std::string& kind, std::size_t bytes) {
+    const std::string header = "\r\n0\r\n#FALSE#\r\n1,2,3,4,5\r\n#FALSE#\r\n\"\"\r\n0\r\n";
+    if (kind == "empty-questions") {
+        out << "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",32767\r\n";
+        for (std::size_t written = 0; written < bytes;) {
+            const std::string category = "\"C\",#TRUE#,1,32767\r\n";
+            out << category;
+            for (int q = 0; q < 32767; ++q) {
+                out << "\"\",0\r\n";
+            }
+            written += category.size() + 32767 * 6;
+        }
+    } else if (kind == "quoted-name") {
+        out << '"';
+        WriteRun(out, bytes, EncodeCp1251("Ж")[0]);
+        out << '"' << header;
+    } else if (kind == "one-byte") {
+        WriteRun(out, bytes, 'x');
+    } else if (kind == "marked-cp1251") {
+        out << "\xEF\xBB\xBF\"";
+        WriteRun(out, bytes, EncodeCp1251("Ж")[0]);
+        out << '"' << header;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: make_large_test FILE [MEGABYTES]\n";
+        std::cerr << "usage: make_large_test FILE [MEGABYTES] [KIND]\n";
         return 2;
     }
     const double megabytes = argc > 2 ? std::atof(argv[2]) : 20.0;
+    if (argc > 3) {
+        std::ofstream out(argv[1], std::ios::binary);
+        const auto bytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
+        if (!WriteHostile(out, argv[3], bytes)) {
+            std::cerr << "make_large_test: unknown kind " << argv[3] << '\n';
+            return 2;
+        }
+        return out ? 0 : 1;
+    }
     constexpr int kCategories = 16;
     constexpr int kQuestions = 32767;
     constexpr int kAnswers = 6;

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "check_report.h"
+#include "app/check_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Chunks as small as the input's length makes them, so that refills and sequences cut

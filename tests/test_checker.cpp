@@ -1,12 +1,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
+#include "app/check_report.h"
 #include "bank/text_decode.h"
 #include "scratch_files.h"
 #include "tst_text.h"
@@ -383,6 +385,36 @@ class TestChecker : public QObject {
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QString::fromUtf8("zachet-check " ZACHET_VERSION "\n"));
         QCOMPARE(r.err, QString());
+    }
+
+    void whatMadeTheFuzzerFailIsAFileLikeAnyOther_data() {
+        QTest::addColumn<QString>("path");
+        const QDir findings(QString::fromUtf8(ZACHET_FUZZ_FINDINGS));
+        for (const QString& name : findings.entryList(QDir::Files)) {
+            QTest::newRow(name.toUtf8().constData()) << findings.filePath(name);
+        }
+    }
+    void whatMadeTheFuzzerFailIsAFileLikeAnyOther() {
+        // The fuzzer's own checks: a test with its summary and a JSON dump that reads back,
+        // or one refusal.
+        QFETCH(QString, path);
+        const std::string file = path.toStdString();
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{64 * 1024}}) {
+            const auto report =
+                zachet::ReportTest(file, zachet::OpenTestFile(file, {chunk, chunk}), true, false);
+            if (report.verdict == zachet::CheckVerdict::Opens) {
+                QCOMPARE(report.summary.size(), std::size_t{5});
+                QJsonParseError error;
+                const QJsonObject o =
+                    QJsonDocument::fromJson(QByteArray::fromStdString(report.json), &error)
+                        .object();
+                QCOMPARE(error.error, QJsonParseError::NoError);
+                QCOMPARE(o[u"testName"_s].toString(), Q(report.summary[0]));
+            } else {
+                QCOMPARE(report.verdict, zachet::CheckVerdict::Refused);
+                QCOMPARE(report.diagnostics.size(), std::size_t{1});
+            }
+        }
     }
 
     void brokenInputIsRefusedNotCrashedOn_data() {

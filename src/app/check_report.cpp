@@ -1,4 +1,4 @@
-#include "check_report.h"
+#include "app/check_report.h"
 
 #include <new>
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check_report.h"
+#include "app/check_report.h"
 #include "zachet_version.h"
 
 namespace {
@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
         code = CheckFiles(files, json);
     } catch (const std::bad_alloc&) {
         std::cerr << "zachet-check: недостаточно памяти, чтобы закончить проверку\n";
+        code = static_cast<int>(CheckVerdict::NotChecked);
+    } catch (const std::exception&) {
+        std::cerr << "zachet-check: внутренняя ошибка, проверка не закончена\n";
         code = static_cast<int>(CheckVerdict::NotChecked);
     }
     std::cout.flush();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "attempt/attempt_text.h"
 #include "attempt/draw.h"
@@ -102,8 +103,10 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
             return std::nullopt;
         }
         failure = std::get<OpenFailure>(std::move(opened));
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         failure.message = "недостаточно памяти, чтобы показать тест";
+    } catch (const std::exception&) {
+        failure.message = "тест не удалось показать";
     }
     AbandonOpen();
     return Diagnostic(file, failure.pos, "ошибка", failure.message);
