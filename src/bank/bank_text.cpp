@@ -27,9 +27,10 @@ struct TextBlock {
 
 namespace {
 
-// Texts of a load are packed into blocks of this size; a text longer than a quarter
-// of one gets a block of its own.
+// Texts of a load are packed into blocks of at most this size, no larger than the file
+// needs; a text longer than a quarter of one gets a block of its own.
 constexpr std::size_t kSharedBlockBytes = 256 * 1024;
+constexpr std::size_t kOwnBlockAbove = kSharedBlockBytes / 4;
 // A large file's texts go into blocks of huge pages where the system has them: a fault
 // for every 4 KiB page of a 20 MB test would cost more than reading it.
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
@@ -67,6 +68,15 @@ void* MapHugePages(std::size_t bytes) {
     }
     madvise(aligned, bytes, MADV_HUGEPAGE);
     return aligned;
+}
+
+// A small file's texts fit in one block from the heap: mapping pages would cost it more
+// than reading it.
+TextBlock* HeapBlock(std::size_t capacity, StoredEncoding encoding) {
+    auto* block = new (::operator new(sizeof(TextBlock) + capacity)) TextBlock;
+    block->capacity = capacity;
+    block->encoding = encoding;
+    return block;
 }
 
 TextBlock* MapBlock(std::size_t capacity, StoredEncoding encoding, bool single, bool huge) {
@@ -130,9 +140,6 @@ BankText::BankText(std::string_view utf8) {
     std::memcpy(block_->Bytes(), utf8.data(), utf8.size());
     size_ = static_cast<std::uint32_t>(utf8.size());
 }
-
-BankText::BankText(TextBlock* block, std::uint32_t offset, std::uint32_t size) noexcept
-    : block_(block), offset_(offset), size_(size) {}
 
 BankText::BankText(const BankText& other) noexcept
     : block_(other.block_), offset_(other.offset_), size_(other.size_) {
@@ -212,7 +219,8 @@ bool operator==(const BankText& a, std::string_view utf8) {
 TextArena::TextArena(StoredEncoding encoding, std::size_t expectedBytes)
     : encoding_(encoding),
       huge_(expectedBytes >= kHugeBlocksFrom),
-      blockBytes_(huge_ ? kHugePage - sizeof(TextBlock) : kSharedBlockBytes) {}
+      blockBytes_(huge_ ? kHugePage - sizeof(TextBlock)
+                        : std::clamp<std::size_t>(expectedBytes + 64, 64, kSharedBlockBytes)) {}
 
 TextArena::~TextArena() {
     Release(block_);
@@ -235,9 +243,11 @@ char* TextArena::Grow(std::size_t needed) {
         block_ = RemapBlock(block_, std::max(needed, block_->capacity * 2));
         return block_->Bytes();
     }
-    TextBlock* fresh = needed > blockBytes_ / 4
-                           ? MapBlock(std::max(needed * 2, blockBytes_), encoding_, true, huge_)
-                           : MapBlock(blockBytes_, encoding_, false, huge_);
+    const std::size_t shared = std::max(needed, blockBytes_);
+    TextBlock* fresh = needed > kOwnBlockAbove ? MapBlock(std::max(needed * 2, kSharedBlockBytes),
+                                                          encoding_, true, huge_)
+                       : shared < kSharedBlockBytes ? HeapBlock(shared, encoding_)
+                                                    : MapBlock(shared, encoding_, false, huge_);
     if (length_ > 0) {
         std::memcpy(fresh->Bytes(), block_->Bytes() + start_, length_);
     }
@@ -264,23 +274,25 @@ void TextArena::Shorten(std::size_t length) {
     length_ -= std::min(length, length_);
 }
 
-BankText TextArena::Finish() {
+void TextArena::Finish(BankText& into) {
+    Release(into.block_);
+    into.block_ = nullptr;
+    into.offset_ = 0;
+    into.size_ = static_cast<std::uint32_t>(length_);
     if (length_ == 0) {
-        return {};
+        return;
     }
-    const auto size = static_cast<std::uint32_t>(length_);
     if (block_->single) {
         // The text keeps its own block, cut to its length; the arena lets go of it.
-        TextBlock* own = RemapBlock(block_, length_);
+        into.block_ = RemapBlock(block_, length_);
         block_ = nullptr;
-        length_ = 0;
-        return BankText(own, 0, size);
+    } else {
+        Retain(block_);
+        into.block_ = block_;
+        into.offset_ = static_cast<std::uint32_t>(start_);
+        start_ += length_;
     }
-    Retain(block_);
-    BankText text(block_, static_cast<std::uint32_t>(start_), size);
-    start_ += length_;
     length_ = 0;
-    return text;
 }
 
 }  // namespace zachet

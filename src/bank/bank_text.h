@@ -45,7 +45,6 @@ class BankText {
 
   private:
     friend class TextArena;
-    BankText(TextBlock* block, std::uint32_t offset, std::uint32_t size) noexcept;
     std::string_view Bytes() const;
     StoredEncoding Encoding() const;
 
@@ -62,7 +61,7 @@ class TextArena {
     static constexpr std::size_t kMaxTextBytes = UINT32_MAX;
 
     // expectedBytes: about how much the texts will take, to choose the blocks.
-    explicit TextArena(StoredEncoding encoding, std::size_t expectedBytes = 0);
+    TextArena(StoredEncoding encoding, std::size_t expectedBytes);
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
     ~TextArena();
@@ -76,7 +75,8 @@ class TextArena {
     std::size_t Length() const { return length_; }
     // Drops the last bytes of the current text.
     void Shorten(std::size_t length);
-    BankText Finish();
+    // Makes `into` the text written since Begin().
+    void Finish(BankText& into);
 
   private:
     char* Grow(std::size_t needed);

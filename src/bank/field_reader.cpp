@@ -208,6 +208,11 @@ void FieldReader::SkipBlanks() {
 }
 
 bool FieldReader::BeginField() {
+    // Most fields start at once: no blank, no blank line before them.
+    if (pos_<end_&& static_cast<unsigned char>(buf_[pos_])> ' ' && last_ != Separator::End) {
+        fieldPos_ = PosAt(Abs(pos_));
+        return true;
+    }
     if (last_ == Separator::End) {
         fieldPos_ = PosAt(Abs(pos_));
         return false;
@@ -335,9 +340,9 @@ void FieldReader::ReadTextInto(const FieldWhere& where, bool keep) {
     EndField();
 }
 
-BankText FieldReader::ReadText(const FieldWhere& where) {
+void FieldReader::ReadText(BankText& into, const FieldWhere& where) {
     ReadTextInto(where, true);
-    return arena_.Finish();
+    arena_.Finish(into);
 }
 
 void FieldReader::SkipText(const FieldWhere& where) {

@@ -32,7 +32,7 @@ class FieldReader {
   public:
     FieldReader(DecodedInput& input, TextArena& arena, std::size_t chunk);
 
-    BankText ReadText(const FieldWhere& where);
+    void ReadText(BankText& into, const FieldWhere& where);
     // A text field whose content is not kept.
     void SkipText(const FieldWhere& where);
     Int16 ReadInt16(const FieldWhere& where);

@@ -4,6 +4,9 @@ namespace zachet {
 
 namespace {
 
+// A stream of unknown length gets the blocks of a large file.
+constexpr std::size_t kUnknownSize = std::size_t{1} << 20;
+
 constexpr const char* kUtf16WithoutMark =
     "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и программа не может его "
     "прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
@@ -38,7 +41,7 @@ void Loader::RequireCount(Int16 count, const FieldWhere& where) const {
 }
 
 void Loader::ReadHeader() {
-    bank_.TestName = reader_.ReadText({"название теста"});
+    reader_.ReadText(bank_.TestName, {"название теста"});
     bank_.TimeLimitMinutes = reader_.ReadInt16({"время на тест в минутах"});
     bank_.StrictMode = reader_.ReadBool({"строгий режим"});
     static constexpr std::array<const char*, 5> kThresholds = {
@@ -54,7 +57,8 @@ void Loader::ReadHeader() {
     bank_.CategoryCount = reader_.ReadInt16(where);
     map_.categoryCount = Pos();
     RequireCount(bank_.CategoryCount, where);
-    bank_.Categories.assign(static_cast<std::size_t>(bank_.CategoryCount), Категория{});
+    bank_.Categories.clear();
+    bank_.Categories.resize(static_cast<std::size_t>(bank_.CategoryCount));
     map_.categories.assign(bank_.Categories.size(), {});
     for (Int16 c = 0; c < bank_.CategoryCount; ++c) {
         ReadCategory(c);
@@ -67,7 +71,7 @@ void Loader::ReadCategory(Int16 c) {
     }
     Категория& cat = bank_.Categories[static_cast<std::size_t>(c)];
     FieldWhere where{"название категории", c};
-    cat.Name = reader_.ReadText(where);
+    reader_.ReadText(cat.Name, where);
     SourceMap::Category& mapped = map_.categories[static_cast<std::size_t>(c)];
     where.field = "признак «категория используется»";
     cat.InUse = reader_.ReadBool(where);
@@ -89,7 +93,8 @@ void Loader::ReadCategory(Int16 c) {
     if (stored_ > kInt16Max) {
         throw LoadError(SumOutOfRangeMessage("сумма вопросов", true), Pos());
     }
-    cat.Questions.assign(static_cast<std::size_t>(cat.QuestionCount), Вопрос{});
+    cat.Questions.clear();
+    cat.Questions.resize(static_cast<std::size_t>(cat.QuestionCount));
     mapped.questions.assign(cat.Questions.size(), {});
     for (Int16 q = 0; q < cat.QuestionCount; ++q) {
         ReadQuestion(c, q);
@@ -108,19 +113,20 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     SourceMap::Question& mapped =
         map_.categories[static_cast<std::size_t>(c)].questions[static_cast<std::size_t>(q)];
     FieldWhere where{"текст вопроса", c, q};
-    question.Text = reader_.ReadText(where);
+    reader_.ReadText(question.Text, where);
     mapped.text = Pos();
     where.field = "число ответов";
     question.AnswerCount = reader_.ReadInt16(where);
     mapped.answerCount = Pos();
     RequireCount(question.AnswerCount, where);
     const auto n = static_cast<std::size_t>(question.AnswerCount);
-    question.Answers.assign(n, BankText{});
+    question.Answers.clear();
+    question.Answers.resize(n);
     question.Correct.assign(n, false);
     for (std::size_t k = 0; k < n; ++k) {
         where.answer = static_cast<int>(k);
         where.field = "текст ответа";
-        question.Answers[k] = reader_.ReadText(where);
+        reader_.ReadText(question.Answers[k], where);
         where.field = "признак правильного ответа";
         question.Correct[k] = reader_.ReadBool(where);
     }
@@ -134,7 +140,7 @@ SourceMap LoadInput(TestBank& bank, ByteInput& in, const ReadSizes& sizes) {
     DecodedInput decoded(in, guess, sizes.readChunk);
     const std::size_t size = in.Size();
     TextArena arena(decoded.Utf8() ? StoredEncoding::Utf8 : StoredEncoding::Cp1251,
-                    size == std::string::npos ? 0 : size);
+                    size == std::string::npos ? kUnknownSize : size);
     // A small file needs no more than itself, whatever the chunk.
     const std::size_t chunk =
         size == std::string::npos ? sizes.readChunk : std::min(sizes.readChunk, size + 1);
