@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zachet::ReportTest("fuzz.tst", zachet::OpenTestStream(in, sizes), true, size % 2 == 0);
     // The dump is made in nlohmann's strict mode: a text that is not UTF-8 throws there.
     if (report.verdict == zachet::CheckVerdict::Opens) {
-        if (report.summary.size() != 5 || report.json.empty()) {
+        if (report.summary.size() != 4 || report.json.empty()) {
             __builtin_trap();
         }
     } else if (report.diagnostics.size() != 1) {

@@ -144,12 +144,10 @@ class TestBankQueries : public QObject {
         TestBank bank = BankOfCounts({20, 15, 5}, {5, 3, 2});
         bank.TestName = "Основы алгебры";
         bank.TimeLimitMinutes = 20;
-        const auto texts = TestInfoTexts(bank);
-        QCOMPARE(QString::fromStdString(texts[0]), u"Основы алгебры"_s);
-        QCOMPARE(QString::fromStdString(texts[1]), u"Категорий в тесте -  3"_s);
-        QCOMPARE(QString::fromStdString(texts[2]), u"Всего вопросов -  40"_s);
-        QCOMPARE(QString::fromStdString(texts[3]), u"Вопросов в тесте -  10"_s);
-        QCOMPARE(QString::fromStdString(texts[4]), u"Время на тест -  20"_s);
+        QCOMPARE(QString::fromStdString(CategoryCountText(bank)), u"Категорий в тесте -  3"_s);
+        QCOMPARE(QString::fromStdString(AllQuestionsText(bank)), u"Всего вопросов -  40"_s);
+        QCOMPARE(QString::fromStdString(PlannedQuestionsText(bank)), u"Вопросов в тесте -  10"_s);
+        QCOMPARE(QString::fromStdString(TimeLimitText(bank)), u"Время на тест -  20"_s);
     }
 
     void timeLimitText_data() {

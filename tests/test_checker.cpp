@@ -403,13 +403,13 @@ class TestChecker : public QObject {
             const auto report =
                 zachet::ReportTest(file, zachet::OpenTestFile(file, {chunk, chunk}), true, false);
             if (report.verdict == zachet::CheckVerdict::Opens) {
-                QCOMPARE(report.summary.size(), std::size_t{5});
+                QCOMPARE(report.summary.size(), std::size_t{4});
                 QJsonParseError error;
                 const QJsonObject o =
                     QJsonDocument::fromJson(QByteArray::fromStdString(report.json), &error)
                         .object();
                 QCOMPARE(error.error, QJsonParseError::NoError);
-                QCOMPARE(o[u"testName"_s].toString(), Q(report.summary[0]));
+                QCOMPARE(o[u"testName"_s].toString(), Q(report.testName.Utf8()));
             } else {
                 QCOMPARE(report.verdict, zachet::CheckVerdict::Refused);
                 QCOMPARE(report.diagnostics.size(), std::size_t{1});

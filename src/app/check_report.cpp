@@ -59,9 +59,9 @@ FileReport ReportTest(const std::string& file, std::variant<OpenedTest, OpenFail
         for (const BankWarning& w : CheckBank(bank, map)) {
             report.diagnostics.push_back(Diagnostic(file, w.pos, "предупреждение", w.message));
         }
-        for (std::string& line : TestInfoTexts(bank)) {
-            report.summary.push_back(std::move(line));
-        }
+        report.testName = bank.TestName;
+        report.summary = {CategoryCountText(bank), AllQuestionsText(bank),
+                          PlannedQuestionsText(bank), TimeLimitText(bank)};
         if (json) {
             // Strict: every text of a bank is valid UTF-8, and anything else is a fault.
             report.json = BankJson(bank, withFileKey ? &file : nullptr).dump(2);

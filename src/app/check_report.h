@@ -20,7 +20,9 @@ struct FileReport {
     CheckVerdict verdict = CheckVerdict::Opens;
     // Lines for standard error, "FILE:LINE:COLUMN: ошибка: …", warnings in file order.
     std::vector<std::string> diagnostics;
-    // The info panel's texts as the window shows them.
+    // The info panel's texts as the window shows them: the test's name, kept as the bank
+    // holds it, however long, then the counts and the time.
+    BankText testName;
     std::vector<std::string> summary;
     // With json: the whole test as one JSON object, with a "file" key when asked.
     std::string json;

@@ -60,6 +60,8 @@ int CheckFiles(const std::vector<std::string>& files, bool json) {
             if (printedBefore) {
                 std::cout << '\n';
             }
+            report.testName.ForEachUtf8Piece([](std::string_view piece) { std::cout << piece; });
+            std::cout << '\n';
             for (const std::string& line : report.summary) {
                 std::cout << line << '\n';
             }

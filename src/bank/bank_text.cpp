@@ -188,6 +188,10 @@ StoredEncoding BankText::Encoding() const {
     return block_ ? block_->encoding : StoredEncoding::Utf8;
 }
 
+void BankText::AppendCp1251(std::string& out, std::string_view cp1251) {
+    AppendCp1251AsUtf8(out, cp1251);
+}
+
 void BankText::AppendUtf8(std::string& out) const {
     if (Encoding() == StoredEncoding::Cp1251) {
         AppendCp1251AsUtf8(out, Bytes());

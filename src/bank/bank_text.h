@@ -33,6 +33,10 @@ class BankText {
     // The text as UTF-8.
     std::string Utf8() const;
     void AppendUtf8(std::string& out) const;
+    // Hands the text to write(std::string_view) as UTF-8, piece by piece, so that a long
+    // text is never held twice.
+    template <typename Write>
+    void ForEachUtf8Piece(Write write) const;
 
     friend bool operator==(const BankText& a, const BankText& b);
     friend bool operator==(const BankText& a, std::string_view utf8);
@@ -47,11 +51,28 @@ class BankText {
     friend class TextArena;
     std::string_view Bytes() const;
     StoredEncoding Encoding() const;
+    static void AppendCp1251(std::string& out, std::string_view cp1251);
 
     TextBlock* block_ = nullptr;  // shared, counted
     std::uint32_t offset_ = 0;
     std::uint32_t size_ = 0;
 };
+
+template <typename Write>
+void BankText::ForEachUtf8Piece(Write write) const {
+    const std::string_view bytes = Bytes();
+    if (Encoding() == StoredEncoding::Utf8) {
+        write(bytes);
+        return;
+    }
+    constexpr std::size_t kPiece = 16 * 1024;
+    std::string piece;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        piece.clear();
+        AppendCp1251(piece, bytes.substr(at, kPiece));
+        write(std::string_view(piece));
+    }
+}
 
 // Where a load writes its texts, one after another, in blocks that the texts then share.
 // A text too large for a block gets a block of its own, which grows without copying.

@@ -16,7 +16,11 @@ QString Q(const std::string& utf8) {
 }
 
 QString Q(const BankText& text) {
-    return QString::fromStdString(text.Utf8());
+    QString s;
+    text.ForEachUtf8Piece([&s](std::string_view piece) {
+        s += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
+    });
+    return s;
 }
 
 }  // namespace
