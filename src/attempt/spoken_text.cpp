@@ -47,7 +47,7 @@ bool CrossesTimeWarning(long minutesBefore, long minutesNow) {
 }
 
 std::string TestSummarySpoken(const TestBank& bank) {
-    std::string text = bank.TestName +
+    std::string text = bank.TestName.Utf8() +
                        ". Категорий в тесте: " + std::to_string(CountCategories(bank)) +
                        ". Всего вопросов: " + std::to_string(CountAllQuestions(bank)) +
                        ". Вопросов в тесте: " + std::to_string(CountPlannedQuestions(bank)) + ". ";

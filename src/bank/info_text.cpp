@@ -26,4 +26,9 @@ std::string TimeLimitText(const TestBank& bank) {
     return "Время на тест - " + NumberText(bank.TimeLimitMinutes);
 }
 
+std::array<std::string, 5> TestInfoTexts(const TestBank& bank) {
+    return {bank.TestName.Utf8(), CategoryCountText(bank), AllQuestionsText(bank),
+            PlannedQuestionsText(bank), TimeLimitText(bank)};
+}
+
 }  // namespace zachet

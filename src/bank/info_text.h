@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "bank/test_bank.h"
@@ -15,5 +16,8 @@ std::string CategoryCountText(const TestBank& bank);
 std::string AllQuestionsText(const TestBank& bank);
 std::string PlannedQuestionsText(const TestBank& bank);
 std::string TimeLimitText(const TestBank& bank);
+
+// All five, in the panel's order: name, categories, stored, planned, time.
+std::array<std::string, 5> TestInfoTexts(const TestBank& bank);
 
 }  // namespace zachet

@@ -36,7 +36,6 @@ std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path,
                                                    const ReadSizes& sizes = {});
 
 // The same from a stream that can seek back to its start.
-std::variant<OpenedTest, OpenFailure> OpenTestStream(std::istream& in,
-                                                     const ReadSizes& sizes = {});
+std::variant<OpenedTest, OpenFailure> OpenTestStream(std::istream& in, const ReadSizes& sizes = {});
 
 }  // namespace zachet

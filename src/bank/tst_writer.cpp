@@ -130,7 +130,7 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
     WrittenFile result;
     TstWriter w(encoding, result.issues);
     using Kind = TextPlace::Kind;
-    w.Text(bank.TestName, {Kind::TestName});
+    w.Text(bank.TestName.Utf8(), {Kind::TestName});
     w.LineEnd();
     w.Number(bank.TimeLimitMinutes);
     w.LineEnd();
@@ -153,7 +153,7 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         const Категория& cat = bank.Categories[c];
         const int ci = static_cast<int>(c);
-        w.Text(cat.Name, {Kind::CategoryName, ci});
+        w.Text(cat.Name.Utf8(), {Kind::CategoryName, ci});
         w.Comma();
         w.Flag(cat.InUse);
         w.Comma();
@@ -164,12 +164,12 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
         for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
             const Вопрос& question = cat.Questions[q];
             const int qi = static_cast<int>(q);
-            w.Text(question.Text, {Kind::Question, ci, qi});
+            w.Text(question.Text.Utf8(), {Kind::Question, ci, qi});
             w.Comma();
             w.Number(CheckedInt16(static_cast<long>(question.Answers.size())));
             w.LineEnd();
             for (std::size_t k = 0; k < question.Answers.size(); ++k) {
-                w.Text(question.Answers[k], {Kind::Answer, ci, qi, static_cast<int>(k)});
+                w.Text(question.Answers[k].Utf8(), {Kind::Answer, ci, qi, static_cast<int>(k)});
                 w.Comma();
                 w.Flag(k < question.Correct.size() && question.Correct[k]);
                 w.LineEnd();

@@ -231,7 +231,7 @@ WrittenFile WriteAiken(const TestBank& bank) {
                 why = "в формате Aiken не больше 26 ответов (буквы A–Z)";
             }
             std::vector<TextIssue> textIssues;
-            const std::string text = OneLine(q.Text, place, textIssues);
+            const std::string text = OneLine(q.Text.Utf8(), place, textIssues);
             if (why.empty() && text.empty()) {
                 why = "у вопроса пустой текст";
             }
@@ -245,8 +245,8 @@ WrittenFile WriteAiken(const TestBank& bank) {
                 const char letter = static_cast<char>('A' + k);
                 const TextPlace ap{Kind::Answer, place.category, place.question,
                                    static_cast<int>(k)};
-                block +=
-                    std::string(1, letter) + ". " + OneLine(q.Answers[k], ap, textIssues) + "\n";
+                block += std::string(1, letter) + ". " +
+                         OneLine(q.Answers[k].Utf8(), ap, textIssues) + "\n";
                 if (q.Correct[k]) {
                     answer = letter;
                 }

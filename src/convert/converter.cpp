@@ -25,12 +25,12 @@ ReadResult ReadTst(std::string_view bytes) {
     try {
         r.map = LoadTestStream(r.bank, in);
     } catch (const LoadError& e) {
-        r.notes.push_back({e.Position(), true, e.what()});
+        r.notes.push_back({e.Position(), true, e.Message()});
         return r;
     }
     const TestBank& bank = r.bank;
     FileSettings& s = r.settings;
-    s.name.value = bank.TestName;
+    s.name.value = bank.TestName.Utf8();
     s.minutes.value = bank.TimeLimitMinutes;
     s.strict.value = bank.StrictMode;
     s.grades = {std::array<Int16, 5>{}, r.map.thresholds[0]};

@@ -103,7 +103,8 @@ void GiftWriter::Header(const TestBank& bank) {
     out_ +=
         "// Тест программы «Зачёт». Строки «// zachet:» хранят его настройки: их читает\n"
         "// zachet-convert, а другие программы пропускают, как все комментарии.\n";
-    const std::string_view name = Core(bank.TestName, {Kind::TestName}, false);
+    const std::string testName = bank.TestName.Utf8();
+    const std::string_view name = Core(testName, {Kind::TestName}, false);
     out_ += "// zachet: name = " + EscapeSettingValue(name) + "\n";
     out_ += "// zachet: minutes = " + std::to_string(bank.TimeLimitMinutes) + "\n";
     out_ += std::string("// zachet: strict = ") + (bank.StrictMode ? "yes" : "no") + "\n";
@@ -116,7 +117,8 @@ void GiftWriter::Category(const Категория& cat, int c) {
     std::size_t index = 0;
     bool joined = false;
     // The path prefix keeps the name from being read as a path of its own.
-    for (const char ch : Core(cat.Name, place, true)) {
+    const std::string catName = cat.Name.Utf8();
+    for (const char ch : Core(catName, place, true)) {
         if (ch == '\n' || ch == '\r') {
             if (!joined) {
                 issues_.push_back(
@@ -141,17 +143,22 @@ void GiftWriter::Category(const Категория& cat, int c) {
 
 void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     const TextPlace place{Kind::Question, c, qi};
+    const std::string text = q.Text.Utf8();
+    std::vector<std::string> answers;
+    for (const BankText& answer : q.Answers) {
+        answers.push_back(answer.Utf8());
+    }
     std::size_t correct = 0;
     bool percentStart = false;
-    bool needsPlain = StartsWithMarker(q.Text) || q.Text.starts_with("//") ||
-                      q.Text.find_first_of("<&") != std::string::npos;
-    for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+    bool needsPlain = StartsWithMarker(text) || text.starts_with("//") ||
+                      text.find_first_of("<&") != std::string::npos;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
         if (k < q.Correct.size() && q.Correct[k]) {
             ++correct;
         }
-        percentStart = percentStart || q.Answers[k].starts_with('%');
+        percentStart = percentStart || answers[k].starts_with('%');
         // Answers take the question's format: a platform would read "<" in them as HTML.
-        needsPlain = needsPlain || q.Answers[k].find_first_of("<&") != std::string::npos;
+        needsPlain = needsPlain || answers[k].find_first_of("<&") != std::string::npos;
     }
     const std::size_t wrong = q.Answers.size() - correct;
     // =/~ say only "the one right answer"; everything else, and an answer that begins
@@ -162,15 +169,15 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     if (needsPlain) {
         out_ += "[plain]";
     }
-    out_ += Escaped(q.Text, place);
-    if (q.Answers.empty()) {
+    out_ += Escaped(text, place);
+    if (answers.empty()) {
         issues_.push_back({place, 0, false,
                            "вопрос без ответов записан как эссе «{}»: обратно он не прочитается"});
         out_ += " {}\n";
         return;
     }
-    out_ += q.Text.empty() && !needsPlain ? "{\n" : " {\n";
-    for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+    out_ += text.empty() && !needsPlain ? "{\n" : " {\n";
+    for (std::size_t k = 0; k < answers.size(); ++k) {
         const bool right = k < q.Correct.size() && q.Correct[k];
         out_ += '\t';
         if (weighted) {
@@ -180,7 +187,7 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
         } else {
             out_ += right ? '=' : '~';
         }
-        const std::string& a = q.Answers[k];
+        const std::string& a = answers[k];
         if (StartsWithMarker(a)) {
             out_ += "[plain]";
         }

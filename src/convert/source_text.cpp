@@ -8,12 +8,19 @@ namespace zachet {
 void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line) {
     EncodingSniffer sniffer;
     sniffer.Feed(bytes);
+    const EncodingGuess guess = sniffer.Result();
+    // The file as valid UTF-8, decided and decoded as the loader does; UTF-16 without its
+    // mark in the endianness its zero bytes show.
     std::string utf8;
-    std::string_view text = bytes.substr(sniffer.BomLength());
-    if (sniffer.Result() == TextEncoding::Cp1251) {
-        AppendCp1251AsUtf8(utf8, text);
-        text = utf8;
+    const std::string_view body = bytes.substr(guess.markLength);
+    if (guess.encoding == TextEncoding::Cp1251) {
+        AppendCp1251AsUtf8(utf8, body);
+    } else {
+        Utf8Decoder decoder(guess.encoding);
+        decoder.Decode(body, utf8);
+        decoder.Finish(utf8);
     }
+    const std::string_view text = utf8;
     PosText current;
     int number = 1;
     int column = 1;

@@ -33,16 +33,17 @@ bool Marked(const AttemptState& state, int slot) {
 std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& q, int focused,
                                  const std::string& lead) {
     std::string text = lead.empty() ? std::string() : lead + " ";
-    text += QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize) + ". " + q.Text;
+    const std::string wording = q.Text.Utf8();
+    text += QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize) + ". " + wording;
     // The wording may end without a stop; the sentences after it should not run on.
-    if (!q.Text.empty() && std::string(".?!:").find(q.Text.back()) == std::string::npos) {
+    if (!wording.empty() && std::string(".?!:").find(wording.back()) == std::string::npos) {
         text += ".";
     }
     text += " " + ChoiceHintSpoken(q.SeveralCorrect) + " ";
     if (focused < 0) {
         return text + kNoAnswersSpoken;
     }
-    return text + AnswerStateSpoken(focused, q.Answers[static_cast<std::size_t>(focused)],
+    return text + AnswerStateSpoken(focused, q.Answers[static_cast<std::size_t>(focused)].Utf8(),
                                     q.SeveralCorrect, Marked(state, focused));
 }
 
@@ -74,7 +75,7 @@ void PresentQuestion(MainWindow& window, const AttemptState& state, const std::s
     const AnswerFrame frame = q->SeveralCorrect ? AnswerFrame::Checks : AnswerFrame::Options;
     window.SetAnswersHeading(frame,
                              FromUtf8(QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize)),
-                             FromUtf8(q->Text));
+                             FromUtf8(q->Text.Utf8()));
     const int focused = AnswerToFocus(state);
     if (focused >= 0) {
         window.FocusAnswer(frame, focused);
@@ -99,8 +100,9 @@ void AnnounceChosenOption(MainWindow& window, const AttemptState& state, int slo
     if (!q || slot < 0 || slot >= ShownAnswers(*q)) {
         return;
     }
-    window.Announce(FromUtf8(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)],
-                                               q->SeveralCorrect, Marked(state, slot))));
+    window.Announce(
+        FromUtf8(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)].Utf8(),
+                                   q->SeveralCorrect, Marked(state, slot))));
 }
 
 void PresentResults(MainWindow& window, const AttemptState& state, Int16 grade, Int16 correct,

@@ -13,8 +13,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString Visible(const std::string& text) {
-    return QString::fromStdString(text).replace(u'\n', u"⏎"_s);
+QString Visible(const BankText& text) {
+    return QString::fromStdString(text.Utf8()).replace(u'\n', u"⏎"_s);
 }
 
 }  // namespace
