@@ -11,10 +11,10 @@ ls -l "$large"
 
 # Peak memory: each file opened in a fresh process, its bound 4 × its size + 64 MiB.
 ./build/bin/load_peak_memory "$large"
-for spec in empty-questions:20 quoted-name:200 one-byte:1024 marked-cp1251:200; do
-    kind=${spec%%:*}
+for hostile in empty-questions:20 quoted-name:200 one-byte:1024 marked-cp1251:200; do
+    kind=${hostile%%:*}
     file=build/hostile-$kind.tst
-    [ -f "$file" ] || ./build/bin/make_large_test "$file" "${spec##*:}" "$kind"
+    [ -f "$file" ] || ./build/bin/make_large_test "$file" "${hostile##*:}" "$kind"
     ./build/bin/load_peak_memory "$file"
 done
 
