@@ -304,7 +304,7 @@ class TestController : public QObject {
         QFETCH(bool, byKeys);
         QFETCH(QList<bool>, marks);
         QFETCH(int, score);
-        std::vector<AnswerSpec> answers;
+        std::vector<KeyedAnswer> answers;
         for (qsizetype k = 0; k < correct.size(); ++k) {
             answers.emplace_back("Ответ " + std::to_string(k + 1), correct[k]);
         }
@@ -358,7 +358,7 @@ class TestController : public QObject {
     void clicksOnTheStartButtonMarkNoAnswer() {
         QFETCH(bool, doubleClick);
         QFETCH(bool, checks);
-        std::vector<AnswerSpec> answers;
+        std::vector<KeyedAnswer> answers;
         for (int k = 1; k <= kAnswerSlots; ++k) {
             // Long enough to reach under the start button.
             answers.emplace_back("Ответ " + std::to_string(k) + ", одной строкой до середины рамки",

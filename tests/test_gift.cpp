@@ -32,11 +32,11 @@ TestBank MakeBank(const std::string& name,
     BankBuilder b;
     b.Name(name).EmptyCategory(name, static_cast<int>(questions.size()));
     for (const auto& [text, answers] : questions) {
-        std::vector<AnswerSpec> specs;
+        std::vector<KeyedAnswer> keyed;
         for (const QString& a : answers) {
-            specs.emplace_back(a.mid(1).toStdString(), a.startsWith(u'+'));
+            keyed.emplace_back(a.mid(1).toStdString(), a.startsWith(u'+'));
         }
-        b.Question(text, specs);
+        b.Question(text, keyed);
     }
     return b.Build();
 }

@@ -32,7 +32,7 @@ namespace {
 
 // A question whose answers read "Ответ 1", "Ответ 2", ..., right where correct says.
 Вопрос MakeQuestion(const std::string& text, const std::vector<bool>& correct) {
-    std::vector<AnswerSpec> answers;
+    std::vector<KeyedAnswer> answers;
     for (std::size_t k = 0; k < correct.size(); ++k) {
         answers.emplace_back("Ответ " + std::to_string(k + 1), correct[k]);
     }
@@ -444,7 +444,7 @@ class TestWindow : public QObject {
     }
     void sixTwoLineAnswersReadAsSix() {
         QFETCH(bool, checks);
-        std::vector<AnswerSpec> answers;
+        std::vector<KeyedAnswer> answers;
         for (int k = 1; k <= kAnswerSlots; ++k) {
             answers.emplace_back("Ответ " + std::to_string(k) +
                                      ": довольно длинный вариант ответа, который не умещается "

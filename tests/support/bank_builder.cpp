@@ -14,7 +14,7 @@ char* toString(const BankText& text) {
 
 namespace zachet::testing {
 
-Вопрос QuestionOf(const std::string& text, const std::vector<AnswerSpec>& answers) {
+Вопрос QuestionOf(const std::string& text, const std::vector<KeyedAnswer>& answers) {
     Вопрос q;
     q.Text = text;
     for (const auto& [answer, right] : answers) {
@@ -52,7 +52,7 @@ BankBuilder& BankBuilder::Category(const std::string& name, int stored, int ask,
     EmptyCategory(name, ask, inUse);
     Категория& c = Last();
     for (int i = 0; i < stored; ++i) {
-        std::vector<AnswerSpec> answers;
+        std::vector<KeyedAnswer> answers;
         const std::string text = name + std::to_string(i);
         for (std::size_t k = 0; k < correct.size(); ++k) {
             answers.emplace_back(text + "/" + std::to_string(k), correct[k]);
@@ -74,7 +74,7 @@ BankBuilder& BankBuilder::EmptyCategory(const std::string& name, int ask, bool i
 }
 
 BankBuilder& BankBuilder::Question(const std::string& text,
-                                   const std::vector<AnswerSpec>& answers) {
+                                   const std::vector<KeyedAnswer>& answers) {
     Категория& c = Last();
     c.Questions.push_back(QuestionOf(text, answers));
     c.QuestionCount = static_cast<Int16>(c.Questions.size());

@@ -17,9 +17,9 @@ char* toString(const BankText& text);
 namespace zachet::testing {
 
 // One answer: its text and whether it is right.
-using AnswerSpec = std::pair<std::string, bool>;
+using KeyedAnswer = std::pair<std::string, bool>;
 
-Вопрос QuestionOf(const std::string& text, const std::vector<AnswerSpec>& answers);
+Вопрос QuestionOf(const std::string& text, const std::vector<KeyedAnswer>& answers);
 
 // Builds a bank in one expression, the counts kept consistent with the lists:
 //   BankBuilder().Minutes(5).Category("a", 4, 2).Build()
@@ -37,7 +37,7 @@ class BankBuilder {
     // A category that starts empty; Question() fills it.
     BankBuilder& EmptyCategory(const std::string& name, int ask, bool inUse = true);
     // A question added to the last category.
-    BankBuilder& Question(const std::string& text, const std::vector<AnswerSpec>& answers);
+    BankBuilder& Question(const std::string& text, const std::vector<KeyedAnswer>& answers);
     TestBank Build() const { return bank_; }
 
   private:

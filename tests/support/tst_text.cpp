@@ -57,7 +57,7 @@ TstText& TstText::DeclaredQuestions(int count) {
     return *this;
 }
 
-TstText& TstText::Question(std::string text, std::vector<AnswerSpec> answers) {
+TstText& TstText::Question(std::string text, std::vector<KeyedAnswer> answers) {
     if (categories_.empty()) {
         throw std::logic_error("TstText: a question needs a category first");
     }
@@ -73,7 +73,7 @@ std::string TstText::Write(const char* lineEnd) const {
     }
     s += ",#FALSE#,\"\"," +
          std::to_string(declaredCategories_.value_or(static_cast<int>(categories_.size()))) + nl;
-    for (const CategorySpec& c : categories_) {
+    for (const CategoryFields& c : categories_) {
         const int stored = c.declared.value_or(static_cast<int>(c.questions.size()));
         s += Quoted(c.name) + "," + Bool(c.inUse) + "," + std::to_string(c.ask) + "," +
              std::to_string(stored) + nl;

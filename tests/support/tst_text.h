@@ -23,7 +23,7 @@ class TstText {
     TstText& Category(std::string name, bool inUse, int ask);
     // Writes this instead of the number of questions added to the last category.
     TstText& DeclaredQuestions(int count);
-    TstText& Question(std::string text, std::vector<AnswerSpec> answers);
+    TstText& Question(std::string text, std::vector<KeyedAnswer> answers);
 
     // UTF-8 without a mark, LF line ends.
     std::string Utf8() const;
@@ -34,12 +34,12 @@ class TstText {
     std::string Utf16(bool bigEndian = false) const;
 
   private:
-    struct CategorySpec {
+    struct CategoryFields {
         std::string name;
         bool inUse = true;
         int ask = 0;
         std::optional<int> declared;
-        std::vector<std::pair<std::string, std::vector<AnswerSpec>>> questions;
+        std::vector<std::pair<std::string, std::vector<KeyedAnswer>>> questions;
     };
     std::string Write(const char* lineEnd) const;
 
@@ -48,7 +48,7 @@ class TstText {
     bool strict_ = false;
     std::array<int, 5> thresholds_{1, 2, 3, 4, 5};
     std::optional<int> declaredCategories_;
-    std::vector<CategorySpec> categories_;
+    std::vector<CategoryFields> categories_;
 };
 
 // A UTF-8 text as UTF-16 bytes, with or without the byte-order mark.
