@@ -10,6 +10,7 @@
 
 #include "app/check_report.h"
 #include "bank/text_decode.h"
+#include "program_run.h"
 #include "scratch_files.h"
 #include "tst_text.h"
 
@@ -19,28 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramResult;
 
-// The checker run on args; `through` runs it through another program first (a shell that
-// limits its memory, a switch to another user).
-Run Check(const QStringList& args, QStringList through = {}) {
-    QProcess p;
-    through << QString::fromUtf8(ZACHET_CHECK) << args;
-    p.start(through.takeFirst(), through);
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    if (p.exitStatus() != QProcess::NormalExit) {
-        return {};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+Run Check(const QStringList& args, const QStringList& through = {}) {
+    return RunProgram(QString::fromUtf8(ZACHET_CHECK), args, through);
 }
 
 QString Q(const std::string& s) {

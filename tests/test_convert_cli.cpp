@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "program_run.h"
 #include "scratch_files.h"
 
 using namespace zachet::testing;
@@ -13,22 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramResult;
 
 Run Start(const char* program, const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(program), args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return RunProgram(QString::fromUtf8(program), args);
 }
 
 Run Convert(const QStringList& args) {
