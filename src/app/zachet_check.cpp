@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "app/check_report.h"
+#include "app/exit_codes.h"
 #include "zachet_version.h"
 
 namespace {
 
 using namespace zachet;
-
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;
 
 void PrintHelp(std::ostream& out) {
     out << "Использование: zachet-check [--json] ФАЙЛ...\n"

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
 #include "convert/converter.h"
@@ -20,10 +21,6 @@ namespace {
 
 using namespace zachet;
 namespace fs = std::filesystem;
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 void PrintHelp(std::ostream& out) {
     out << "Использование: zachet-convert [ПАРАМЕТРЫ] ВХОД ВЫХОД\n"
