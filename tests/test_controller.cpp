@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "attempt/attempt_controller.h"
+#include "controller/attempt_controller.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "modal_answerer.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <iostream>
 
-#include "attempt/attempt_controller.h"
+#include "controller/attempt_controller.h"
 #include "ui/answer_slot.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"

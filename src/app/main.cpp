@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "attempt/attempt_controller.h"
+#include "controller/attempt_controller.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
 #include "zachet_version.h"

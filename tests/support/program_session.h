@@ -5,7 +5,7 @@
 #include <QTest>
 #include <string>
 
-#include "attempt/attempt_controller.h"
+#include "controller/attempt_controller.h"
 #include "bank/test_bank.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"

@@ -1,4 +1,4 @@
-#include "attempt/attempt_controller.h"
+#include "controller/attempt_controller.h"
 
 #include <QFile>
 #include <algorithm>
