@@ -7,7 +7,6 @@
 #include "attempt/clock.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
-#include "attempt/spoken_text.h"
 #include "bank_builder.h"
 #include "scripted_random.h"
 

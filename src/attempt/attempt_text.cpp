@@ -1,11 +1,35 @@
 #include "attempt/attempt_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "bank/info_text.h"
 
 namespace zachet {
+
+namespace {
+
+enum class RussianForm { One, Few, Many };  // 1 минута, 2 минуты, 5 минут
+
+RussianForm FormOf(long n) {
+    const long last = (n < 0 ? -n : n) % 100;
+    if (last >= 11 && last <= 14) {
+        return RussianForm::Many;
+    }
+    switch (last % 10) {
+        case 1:
+            return RussianForm::One;
+        case 2:
+        case 3:
+        case 4:
+            return RussianForm::Few;
+        default:
+            return RussianForm::Many;
+    }
+}
+
+}  // namespace
 
 std::string QuestionNumberText(Int16 index) {
     return "Вопрос " + NumberText(Add16(index, 1));
@@ -39,6 +63,66 @@ Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds) {
 
 std::string TimeLeftText(Int16 minutes) {
     return "Время - " + NumberText(minutes) + " минут(ы)";
+}
+
+std::string MinutesPhrase(long minutes) {
+    static constexpr std::array<const char*, 3> kWords = {"минута", "минуты", "минут"};
+    return std::to_string(minutes) + " " + kWords[static_cast<std::size_t>(FormOf(minutes))];
+}
+
+std::string TimeLeftSpoken(long minutes) {
+    const char* verb = FormOf(minutes) == RussianForm::One ? "Осталась " : "Осталось ";
+    return verb + MinutesPhrase(minutes) + ".";
+}
+
+bool CrossesTimeWarning(long minutesBefore, long minutesNow) {
+    for (const long mark : {10L, 5L, 1L}) {
+        if (minutesBefore > mark && minutesNow <= mark) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string TestSummarySpoken(const TestBank& bank) {
+    std::string text = bank.TestName.Utf8() +
+                       ". Категорий в тесте: " + std::to_string(CountCategories(bank)) +
+                       ". Всего вопросов: " + std::to_string(CountAllQuestions(bank)) +
+                       ". Вопросов в тесте: " + std::to_string(CountPlannedQuestions(bank)) + ". ";
+    if (bank.TimeLimitMinutes > 0) {
+        return text + "Время на тест: " + MinutesPhrase(bank.TimeLimitMinutes) + ".";
+    }
+    return text + "Время на тест не ограничено.";
+}
+
+std::string QuestionHeadingSpoken(Int16 index, Int16 attemptSize) {
+    return "Вопрос " + std::to_string(long{index} + 1) + " из " + std::to_string(attemptSize);
+}
+
+std::string ChoiceHintSpoken(bool severalCorrect) {
+    return severalCorrect ? "Можно выбрать несколько ответов." : "Можно выбрать один ответ.";
+}
+
+std::string AnswerNameSpoken(int slot) {
+    return "Вариант " + std::to_string(slot + 1);
+}
+
+std::string AnswerStateSpoken(int slot, const std::string& text, bool severalCorrect, bool marked) {
+    const char* state =
+        severalCorrect ? (marked ? "отмечен" : "не отмечен") : (marked ? "выбран" : "не выбран");
+    return AnswerNameSpoken(slot) + ": " + text + ", " + state + ".";
+}
+
+std::string ResultsSpoken(Int16 grade, Int16 correct, Int16 attemptSize,
+                          const std::string& lastName, const std::string& firstName,
+                          const std::string& group) {
+    std::string text = "Оценка " + std::to_string(grade) + ". Правильных ответов " +
+                       std::to_string(correct) + " из " + std::to_string(attemptSize) + ". " +
+                       lastName + " " + firstName;
+    if (!group.empty()) {
+        text += ", группа " + group;
+    }
+    return text + ".";
 }
 
 }  // namespace zachet

@@ -8,7 +8,6 @@
 #include "attempt/attempt_text.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
-#include "attempt/spoken_text.h"
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
 #include "ui/main_window.h"
@@ -19,17 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace zachet {
-
-namespace {
-
-const QString kNamesMissing = u"Вы должны ввести имя и фамилию"_s;
-const QString kGroupMissing = u"Вы не ввели группу. Продолжить?"_s;
-const QString kNoQuestions = u"Список вопросов не может быть составлен"_s;
-const QString kNotOpened = u"Тест не удалось открыть.\n\n"_s;
-const QString kUnanswered =
-    u"Вы ответили не на все вопросы. Уверены, что хотите закончить тестирование?"_s;
-
-}  // namespace
 
 AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDialogs& dialogs,
                                      RandomSource& random, const Clock& clock, QObject* parent)
@@ -104,9 +92,9 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
         }
         failure = std::get<OpenFailure>(std::move(opened));
     } catch (const std::bad_alloc&) {
-        failure.message = "недостаточно памяти, чтобы показать тест";
+        failure.message = kNoMemoryToShowMessage;
     } catch (const std::exception&) {
-        failure.message = "тест не удалось показать";
+        failure.message = kCannotShowMessage;
     }
     AbandonOpen();
     return Diagnostic(file, failure.pos, "ошибка", failure.message);
@@ -121,7 +109,8 @@ void AttemptController::OpenFileGivenAtStart(
     // Printed before the box waits for an answer. A test opened from a file manager has
     // no terminal, so the box is where the student or teacher reads why.
     printDiagnostic(*failure);
-    dialogs_.ShowMessage(&window_, kNotOpened + QString::fromStdString(*failure),
+    dialogs_.ShowMessage(&window_,
+                         QString::fromUtf8(kNotOpenedMessage) + QString::fromStdString(*failure),
                          MessageButtons::Ok, MessageIcon::Warning);
 }
 
@@ -133,13 +122,14 @@ void AttemptController::AbandonOpen() {
 void AttemptController::OnStartRequest() {
     // Only an empty text fails: a name of spaces counts as typed.
     if (window_.FirstName().isEmpty() || window_.LastName().isEmpty()) {
-        dialogs_.ShowMessage(&window_, kNamesMissing, MessageButtons::Ok, MessageIcon::Information);
+        dialogs_.ShowMessage(&window_, QString::fromUtf8(kNamesMissingMessage), MessageButtons::Ok,
+                             MessageIcon::Information);
         window_.FocusFirstName();
         return;
     }
     if (window_.GroupName().isEmpty() &&
-        dialogs_.ShowMessage(&window_, kGroupMissing, MessageButtons::YesNo,
-                             MessageIcon::Question) != MessageAnswer::Yes) {
+        dialogs_.ShowMessage(&window_, QString::fromUtf8(kGroupMissingMessage),
+                             MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
         return;
     }
     StartTest();
@@ -148,7 +138,8 @@ void AttemptController::OnStartRequest() {
 void AttemptController::StartTest() {
     BuildQuestionList(state_, bank_, random_);
     if (state_.AttemptSize <= 0) {
-        dialogs_.ShowMessage(&window_, kNoQuestions, MessageButtons::Ok, MessageIcon::Warning);
+        dialogs_.ShowMessage(&window_, QString::fromUtf8(kNoQuestionsMessage), MessageButtons::Ok,
+                             MessageIcon::Warning);
         return;
     }
     state_.InProgress = true;
@@ -194,7 +185,8 @@ void AttemptController::OnEndRequest() {
         return;
     }
     const MessageAnswer answer =
-        dialogs_.ShowMessage(&window_, kUnanswered, MessageButtons::YesNo, MessageIcon::Question);
+        dialogs_.ShowMessage(&window_, QString::fromUtf8(kUnansweredMessage), MessageButtons::YesNo,
+                             MessageIcon::Question);
     if (!state_.InProgress) {
         return;  // the time ran out while the question was open
     }

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "attempt/spoken_text.h"
+#include "attempt/attempt_text.h"
 #include "ui/accessibility.h"
 #include "ui/answer_slot.h"
 #include "ui/fitted_label.h"

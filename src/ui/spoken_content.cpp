@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "attempt/spoken_text.h"
+#include "attempt/attempt_text.h"
 #include "ui/main_window.h"
 
 namespace zachet {
