@@ -13,7 +13,7 @@
 #include "scratch_files.h"
 #include "tst_text.h"
 #include "ui/answer_slot.h"
-#include "ui/panel_content.h"
+#include "ui/panel_presenter.h"
 #include "window_probe.h"
 
 using namespace zachet;
@@ -161,7 +161,7 @@ class TestAccessibility : public QObject {
         MainWindow window;
         AttemptState state;
         state.AttemptSize = 3;
-        ShowResults(window, state, 5, 3);  // the digit the label holds at rest
+        PanelPresenter(window).ShowResults(state, 5, 3);  // the digit the label holds at rest
         QCOMPARE(Accessible(window, "lblRate")->text(QAccessible::Name), u"Оценка 5"_s);
     }
 

@@ -21,7 +21,7 @@
 #include "ui/answer_slot.h"
 #include "ui/fitted_label.h"
 #include "ui/main_window.h"
-#include "ui/panel_content.h"
+#include "ui/panel_presenter.h"
 #include "window_probe.h"
 
 using namespace zachet;
@@ -113,7 +113,7 @@ class TestWindow : public QObject {
     void ShowQuestionPanel(AttemptState& s, Int16 index = 0) {
         window_->SetPanelVisible(Panel::Question, true);
         s.CurrentIndex = index;
-        ShowQuestion(*window_, s);
+        PanelPresenter(*window_).ShowQuestion(s);
     }
 
   private slots:
@@ -572,7 +572,7 @@ class TestWindow : public QObject {
         window_->SetFirstName(u"Пётр"_s);
         window_->SetGroupName(u"ИТ-12"_s);
         FindControl<QLineEdit>(*window_, "tbxLastName")->setText(u"Петров"_s);
-        ShowTestInfo(*window_, bank, state);
+        PanelPresenter(*window_).ShowTestInfo(bank, state);
         QCOMPARE(LabelText(*window_, "lblTestName"), u"Основы алгебры"_s);
         QCOMPARE(LabelText(*window_, "lblCatCount"), u"Категорий в тесте -  3"_s);
         QCOMPARE(LabelText(*window_, "lblAskCount"), u"Всего вопросов -  40"_s);
@@ -587,11 +587,11 @@ class TestWindow : public QObject {
     void infoPanelEdgeCases() {
         const TestBank bank = BankBuilder().Minutes(-4).Category("a", 2, -3).Build();
         AttemptState state;
-        ShowTestInfo(*window_, bank, state);  // nothing loaded: nothing changes
+        PanelPresenter(*window_).ShowTestInfo(bank, state);  // nothing loaded: nothing changes
         QCOMPARE(LabelText(*window_, "lblAskInTest"), u"Будет задано вопросов - 5"_s);
         QVERIFY(!window_->IsPanelVisible(Panel::Info));
         state.IsLoaded = true;
-        ShowTestInfo(*window_, bank, state);
+        PanelPresenter(*window_).ShowTestInfo(bank, state);
         QCOMPARE(LabelText(*window_, "lblAskInTest"), u"Вопросов в тесте - -3"_s);
         QCOMPARE(LabelText(*window_, "lblTestTime"), u"Время на тест - неограничено"_s);
     }
@@ -606,7 +606,7 @@ class TestWindow : public QObject {
         AttemptState state;
         state.IsLoaded = true;
         window_->SetFirstName(u"Иван"_s);
-        QVERIFY_THROWS_EXCEPTION(OverflowError, ShowTestInfo(*window_, bank, state));
+        QVERIFY_THROWS_EXCEPTION(OverflowError, PanelPresenter(*window_).ShowTestInfo(bank, state));
         QCOMPARE(LabelText(*window_, "lblTestName"), u"Переполнение"_s);
         QCOMPARE(LabelText(*window_, "lblCatCount"), u"Категорий в тесте -  2"_s);
         QCOMPARE(LabelText(*window_, "lblAskCount"), u"Всего вопросов - 10"_s);  // as at rest
@@ -619,17 +619,17 @@ class TestWindow : public QObject {
         state.LastName = "Иванов";
         state.FirstName = "Иван";
         state.GroupName = "ИТ-11";
-        ShowResults(*window_, state, 4, 7);
+        PanelPresenter(*window_).ShowResults(state, 4, 7);
         QCOMPARE(LabelText(*window_, "lblRate"), u"4"_s);
         QCOMPARE(FindControl(*window_, "lblRate")->accessibleName(), u"Оценка 4"_s);
         QCOMPARE(LabelText(*window_, "lblResName"), u"Имя - Иванов Иван"_s);
         QCOMPARE(LabelText(*window_, "lblResGroup"), u"Группа - ИТ-11"_s);
         QCOMPARE(LabelText(*window_, "lblRes"), u"Правильных ответов -  7 /  10"_s);
         state.GroupName.clear();
-        ShowResults(*window_, state, 0, 0);
+        PanelPresenter(*window_).ShowResults(state, 0, 0);
         QCOMPARE(LabelText(*window_, "lblRate"), u"0"_s);
         QCOMPARE(LabelText(*window_, "lblResGroup"), u"Группа - "_s);
-        ShowTimeLeft(*window_, 20);
+        PanelPresenter(*window_).ShowTimeLeft(20);
         QCOMPARE(LabelText(*window_, "lblTime"), u"Время -  20 минут(ы)"_s);
     }
 
@@ -673,11 +673,12 @@ class TestWindow : public QObject {
         QFETCH(double, oneLineFloor);
         QFETCH(double, floor);
         QFETCH(bool, cut);
-        const QMap<QString, TextLabel> labels{{u"lblTestName"_s, TextLabel::TestName},
-                                              {u"lblResName"_s, TextLabel::ResName},
-                                              {u"lblResGroup"_s, TextLabel::ResGroup},
-                                              {u"lblTime"_s, TextLabel::Time}};
-        window_->SetLabelText(labels.value(label), text);
+        using Setter = void (MainWindow::*)(const QString&);
+        const QMap<QString, Setter> labels{{u"lblTestName"_s, &MainWindow::SetTestName},
+                                           {u"lblResName"_s, &MainWindow::SetResultName},
+                                           {u"lblResGroup"_s, &MainWindow::SetResultGroup},
+                                           {u"lblTime"_s, &MainWindow::SetTimeLeft}};
+        (window_.get()->*labels.value(label))(text);
         const auto* shown = FindControl<FittedLabel>(*window_, qPrintable(label));
         const QFontMetrics metrics(shown->ShownFont());
         QVERIFY(shown->ShownFont().pointSizeF() >= floor);
@@ -779,7 +780,7 @@ class TestWindow : public QObject {
         }
         AttemptState names = AttemptOf({q});
         names.LastName = "<b>Smith</b> & Co";
-        ShowResults(*window_, names, 1, 1);
+        PanelPresenter(*window_).ShowResults(names, 1, 1);
         QCOMPARE(LabelText(*window_, "lblResName"), u"Имя - <b>Smith</b> & Co "_s);
     }
 

@@ -11,8 +11,7 @@
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
 #include "ui/main_window.h"
-#include "ui/panel_content.h"
-#include "ui/spoken_content.h"
+#include "ui/panel_presenter.h"
 #include "ui/user_dialogs.h"
 
 using namespace Qt::StringLiterals;
@@ -26,7 +25,8 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
       bank_(bank),
       dialogs_(dialogs),
       random_(random),
-      clock_(clock) {
+      clock_(clock),
+      presenter_(window) {
     connect(&window_, &MainWindow::openClicked, this, &AttemptController::OpenTest);
     connect(&window_, &MainWindow::startClicked, this, &AttemptController::OnStartRequest);
     connect(&window_, &MainWindow::backClicked, this,
@@ -43,7 +43,7 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     connect(&window_, &MainWindow::timeLeftRequested, this, &AttemptController::SpeakTimeLeft);
     connect(&window_, &MainWindow::questionRepeatRequested, this, [this] {
         if (state_.InProgress) {
-            RepeatQuestion(window_, state_);
+            presenter_.RepeatQuestion(state_);
         }
     });
     connect(&window_, &MainWindow::optionClicked, this, [this](int slot) {
@@ -51,7 +51,7 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
             RecordOptionMark(state_, state_.CurrentIndex, static_cast<Int16>(slot));
             // Screen readers tell an option's new state only after Space, and a click
             // may move the focus to it before it is chosen.
-            AnnounceChosenOption(window_, state_, slot);
+            presenter_.AnnounceChosenOption(state_, slot);
         }
     });
     connect(&window_, &MainWindow::checkClicked, this, [this](int slot, bool checked) {
@@ -85,9 +85,7 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
             bank_ = std::move(test->bank);
             state_.IsLoaded = true;
             state_.InProgress = false;
-            ShowTestInfo(window_, bank_, state_);
-            PresentTestInfo(window_, bank_);
-            window_.FocusFirstName();  // the next thing a student does is type the name
+            presenter_.ShowTestInfo(bank_, state_);
             return std::nullopt;
         }
         failure = std::get<OpenFailure>(std::move(opened));
@@ -159,7 +157,7 @@ void AttemptController::StartTest() {
     if (bank_.TimeLimitMinutes > 0) {
         // The whole limit from the first moment, in its own colour, not the last
         // attempt's time.
-        ShowTimeLeft(window_, MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
+        presenter_.ShowTimeLeft(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds));
         window_.SetTimeLabelVisible(true);
         window_.StartTimer();
     }
@@ -170,9 +168,10 @@ void AttemptController::GoToQuestion(Int16 index, const std::string& spokenLead)
         return;
     }
     state_.CurrentIndex = index;
-    ShowQuestion(window_, state_);
+    // The buttons first: one that has the focus and turns off hands it on, and the
+    // question's answer then takes it.
     UpdateButtons();
-    PresentQuestion(window_, state_, spokenLead);
+    presenter_.ShowQuestion(state_, spokenLead);
 }
 
 void AttemptController::OnEndRequest() {
@@ -208,24 +207,25 @@ void AttemptController::OnTick() {
         std::min(std::round(elapsed), static_cast<double>(state_.TotalSeconds)));
     state_.ElapsedSeconds = std::max(state_.ElapsedSeconds, rounded);
     const Int16 minutes = MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds);
-    ShowTimeLeft(window_, minutes);
+    presenter_.ShowTimeLeft(minutes);
     if (state_.ElapsedSeconds >= state_.TotalSeconds) {
         FinishTest(kTimeUpSpoken);
         return;
     }
     if (CrossesTimeWarning(minutesHeard_, minutes)) {
-        Announce(window_, TimeLeftSpoken(minutes));
+        presenter_.Announce(TimeLeftSpoken(minutes));
     }
     minutesHeard_ = minutes;
 }
 
 void AttemptController::SpeakTimeLeft() {
     if (!state_.InProgress) {
-        Announce(window_, kNoAttemptSpoken);
+        presenter_.Announce(kNoAttemptSpoken);
     } else if (bank_.TimeLimitMinutes <= 0) {
-        Announce(window_, kNoTimeLimitSpoken);
+        presenter_.Announce(kNoTimeLimitSpoken);
     } else {
-        Announce(window_, TimeLeftSpoken(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds)));
+        presenter_.Announce(
+            TimeLeftSpoken(MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds)));
     }
 }
 
@@ -238,11 +238,10 @@ void AttemptController::FinishTest(const std::string& spokenLead) {
     window_.StopTimer();
     const Int16 correct = CountCorrectAnswers(state_);
     const Int16 grade = GradeFor(bank_, correct);
-    ShowResults(window_, state_, grade, correct);
     state_.InProgress = false;
     state_.ResultsShown = true;
     UpdateButtons();
-    PresentResults(window_, state_, grade, correct, spokenLead);
+    presenter_.ShowResults(state_, grade, correct, spokenLead);
 }
 
 void AttemptController::UpdateButtons() {
@@ -268,7 +267,7 @@ void AttemptController::OnCloseRequested(bool* cancel) {
     *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
     if (*cancel) {
         // Nothing is shown, but a student who cannot see the window must know why it stays.
-        Announce(window_, kCloseRefusedSpoken);
+        presenter_.Announce(kCloseRefusedSpoken);
     }
 }
 

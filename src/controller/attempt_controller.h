@@ -10,6 +10,7 @@
 #include "attempt/clock.h"
 #include "attempt/random.h"
 #include "bank/test_bank.h"
+#include "ui/panel_presenter.h"
 
 namespace zachet {
 
@@ -62,6 +63,7 @@ class AttemptController final : public QObject {
     UserDialogs& dialogs_;
     RandomSource& random_;
     const Clock& clock_;
+    PanelPresenter presenter_;
     AttemptState state_;
     Clock::TimePoint startedAt_{};
     // The minutes left last told or shown, so that each warning is spoken once.

@@ -208,6 +208,21 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const QRect& rect, const
     return group;
 }
 
+// Gives a label its text and the name screen readers call it by; false when it had
+// both already: nothing to redraw, and nothing for screen readers to hear every second.
+bool ShowText(QLabel& label, const QString& text, const QString& name) {
+    if (label.text() == text && label.accessibleName() == name) {
+        return false;
+    }
+    label.setText(text);
+    label.setAccessibleName(name);
+    return true;
+}
+
+bool ShowText(QLabel& label, const QString& text) {
+    return ShowText(label, text, text);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -556,60 +571,60 @@ void MainWindow::StopTimer() {
     tmrMain_->stop();
 }
 
-void MainWindow::SetLabelText(TextLabel label, const QString& text) {
-    QLabel* target = nullptr;
-    switch (label) {
-        case TextLabel::TestName:
-            target = lblTestName_;
-            break;
-        case TextLabel::CatCount:
-            target = lblCatCount_;
-            break;
-        case TextLabel::AskCount:
-            target = lblAskCount_;
-            break;
-        case TextLabel::AskInTest:
-            target = lblAskInTest_;
-            break;
-        case TextLabel::TestTime:
-            target = lblTestTime_;
-            break;
-        case TextLabel::AskNumber:
-            target = lblAskNumber_;
-            break;
-        case TextLabel::AskExpr:
-            target = lblAskExpr_;
-            break;
-        case TextLabel::Rate:
-            target = lblRate_;
-            break;
-        case TextLabel::ResName:
-            target = lblResName_;
-            break;
-        case TextLabel::ResGroup:
-            target = lblResGroup_;
-            break;
-        case TextLabel::Res:
-            target = lblRes_;
-            break;
-        case TextLabel::Time:
-            target = lblTime_;
-            break;
-    }
+void MainWindow::SetTestName(const QString& text) {
+    ShowText(*lblTestName_, text);
+}
+
+void MainWindow::SetCategoryCount(const QString& text) {
+    ShowText(*lblCatCount_, text);
+}
+
+void MainWindow::SetQuestionCount(const QString& text) {
+    ShowText(*lblAskCount_, text);
+}
+
+void MainWindow::SetPlannedCount(const QString& text) {
+    ShowText(*lblAskInTest_, text);
+}
+
+void MainWindow::SetTimeLimit(const QString& text) {
+    ShowText(*lblTestTime_, text);
+}
+
+void MainWindow::SetQuestionNumber(const QString& text) {
+    ShowText(*lblAskNumber_, text);
+}
+
+void MainWindow::SetQuestionWording(const QString& text) {
+    scrAskExpr_->verticalScrollBar()->setValue(0);
+    ShowText(*lblAskExpr_, text);
+}
+
+void MainWindow::SetGrade(const QString& text) {
     // A lone digit means little to a screen reader.
-    const QString name = label == TextLabel::Rate ? u"Оценка "_s + text : text;
-    if (label == TextLabel::AskExpr) {
-        // Every question from its beginning, even one worded like the last.
-        scrAskExpr_->verticalScrollBar()->setValue(0);
-    }
-    if (target->text() == text && target->accessibleName() == name) {
-        return;  // nothing to redraw, and nothing for screen readers to hear every second
-    }
-    target->setText(text);
-    target->setAccessibleName(name);
-    if (label == TextLabel::ResName || label == TextLabel::ResGroup || label == TextLabel::Res) {
+    ShowText(*lblRate_, text, u"Оценка "_s + text);
+}
+
+void MainWindow::SetResultName(const QString& text) {
+    if (ShowText(*lblResName_, text)) {
         StackResultLines();
     }
+}
+
+void MainWindow::SetResultGroup(const QString& text) {
+    if (ShowText(*lblResGroup_, text)) {
+        StackResultLines();
+    }
+}
+
+void MainWindow::SetResultCount(const QString& text) {
+    if (ShowText(*lblRes_, text)) {
+        StackResultLines();
+    }
+}
+
+void MainWindow::SetTimeLeft(const QString& text) {
+    ShowText(*lblTime_, text);
 }
 
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {

@@ -21,20 +21,6 @@ class PressGuard;
 enum class Panel { Info, Question, Results };
 enum class AnswerFrame { Options, Checks };
 enum class CommandButton { Open, Back, Forward, EndTest };
-enum class TextLabel {
-    TestName,
-    CatCount,
-    AskCount,
-    AskInTest,
-    TestTime,
-    AskNumber,
-    AskExpr,
-    Rate,
-    ResName,
-    ResGroup,
-    Res,
-    Time
-};
 
 inline constexpr int kAnswerSlots = 6;
 
@@ -60,8 +46,28 @@ class MainWindow final : public QWidget {
     void StartTimer();
     void StopTimer();
 
-    // Texts are shown as they are: never as markup, "&" never a shortcut marker.
-    void SetLabelText(TextLabel label, const QString& text);
+    // Texts are shown as they are: never as markup, "&" never a shortcut marker. A label
+    // given the text it shows already is left alone, so that screen readers hear nothing.
+    // The info panel.
+    void SetTestName(const QString& text);
+    void SetCategoryCount(const QString& text);
+    void SetQuestionCount(const QString& text);
+    void SetPlannedCount(const QString& text);
+    void SetTimeLimit(const QString& text);
+    // The question panel. Each wording is shown from its beginning, even one worded like
+    // the last.
+    void SetQuestionNumber(const QString& text);
+    void SetQuestionWording(const QString& text);
+    // The results panel. The grade's digit is named with a word for screen readers; the
+    // three lines beside it each take a second line when they need one, and push the
+    // lines below them down.
+    void SetGrade(const QString& text);
+    void SetResultName(const QString& text);
+    void SetResultGroup(const QString& text);
+    void SetResultCount(const QString& text);
+    // The countdown above the panels.
+    void SetTimeLeft(const QString& text);
+
     void SetSlotText(AnswerFrame frame, int slot, const QString& text);
     void SetSlotValue(AnswerFrame frame, int slot, bool value);
     bool SlotValue(AnswerFrame frame, int slot) const;
