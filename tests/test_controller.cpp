@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "accessible_spy.h"
 #include "controller/attempt_controller.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"
@@ -665,6 +667,45 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
         QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
         QVERIFY(s.Visible("frmInfo"));
+    }
+
+    // Reading a file keeps the event loop waiting, so the open shows the wait cursor:
+    // every change the open makes on screen is made under it, and none is left after.
+    void openShowsTheWaitCursor_data() {
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a test that opens")
+            << QByteArray::fromStdString(TestFile(5, false, 2)) << true;
+        QTest::newRow("a broken file in place of an open test")
+            << QByteArray::fromStdString(
+                   TstText().Category("К", true, 1).DeclaredQuestions(1).Utf8())
+            << false;
+    }
+    void openShowsTheWaitCursor() {
+        QFETCH(QByteArray, next);
+        QFETCH(bool, opens);
+        Session s;
+        s.Open(files_.Write("first.tst", TestFile(0, false, 1)));
+        AccessibleEventSpy spy;
+        const std::optional<std::string> failure = s.controller.OpenFile(
+            QString::fromStdString(files_.Write("next.tst", next.toStdString())));
+        QCOMPARE(!failure, opens);
+        QCOMPARE(s.Visible("frmInfo"), opens);
+        QVERIFY(!spy.events.empty());
+        for (const AccessibleEventSpy::Event& e : spy.events) {
+            QVERIFY2(e.busy, qPrintable(e.objectName));
+        }
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        // A file named at start that fails is explained in a box, under the usual cursor.
+        std::optional<bool> busyUnderTheBox;
+        s.dialogs.whileMessageOpen = [&] {
+            busyUnderTheBox = QGuiApplication::overrideCursor() != nullptr;
+        };
+        s.controller.OpenFileGivenAtStart(QString::fromStdString(files_.Path("missing.tst")),
+                                          [](const std::string&) {});
+        QCOMPARE(busyUnderTheBox, std::optional<bool>(false));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void programsAgreeOnWhyAFileFails_data() {

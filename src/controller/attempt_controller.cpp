@@ -10,6 +10,7 @@
 #include "attempt/scoring.h"
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
+#include "ui/busy_cursor.h"
 #include "ui/main_window.h"
 #include "ui/panel_presenter.h"
 #include "ui/user_dialogs.h"
@@ -75,6 +76,9 @@ void AttemptController::OpenTest() {
 }
 
 std::optional<std::string> AttemptController::OpenFile(const QString& path) {
+    // The wait cursor until the summary is shown or the open has failed; never over a
+    // message box, which callers show after this returns.
+    const BusyCursor busy;
     const std::string file = QFile::encodeName(path).toStdString();
     ClearBank(bank_);
     // Every failure ends the open silently for the window; the caller may print it.

@@ -1,5 +1,8 @@
 #include "accessible_spy.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 // The toolkit sends accessibility events only while a screen reader is said to listen,
 // which only the platform can say; the offscreen platform never does by itself.
 #include <private/qguiapplication_p.h>
@@ -25,7 +28,13 @@ void Record(QAccessibleEvent* event) {
     if (!g_spy) {
         return;
     }
-    AccessibleEventSpy::Event e{event->type(), event->object(), {}, QAccessible::NoRole, {}};
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    AccessibleEventSpy::Event e{event->type(),
+                                event->object(),
+                                {},
+                                QAccessible::NoRole,
+                                {},
+                                cursor && cursor->shape() == Qt::WaitCursor};
     if (event->object()) {
         e.objectName = event->object()->objectName();
     }

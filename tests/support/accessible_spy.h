@@ -19,6 +19,7 @@ class AccessibleEventSpy {
         QString objectName;
         QAccessible::Role role;
         QString name;  // the object's accessible name when the event was sent
+        bool busy;     // whether the wait cursor was showing then
     };
 
     AccessibleEventSpy();

@@ -1,0 +1,16 @@
+#include "ui/busy_cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace zachet {
+
+BusyCursor::BusyCursor() {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+BusyCursor::~BusyCursor() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace zachet
