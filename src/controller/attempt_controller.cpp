@@ -15,8 +15,6 @@
 #include "ui/panel_presenter.h"
 #include "ui/user_dialogs.h"
 
-using namespace Qt::StringLiterals;
-
 namespace zachet {
 
 AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDialogs& dialogs,
