@@ -5,8 +5,8 @@
 #include <QTest>
 #include <string>
 
-#include "controller/attempt_controller.h"
 #include "bank/test_bank.h"
+#include "controller/attempt_controller.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "scripted_random.h"
