@@ -2,9 +2,12 @@
 // The test: 32767 questions (the most the window can count) with six answers each, in 16
 // categories. The other kinds are files no teacher writes, for the memory bound:
 //   empty-questions  categories of 32767 empty questions, refused at the second one
-//   quoted-name      a test whose name is the whole file
+//   quoted-name      a test whose name is the whole file, refused at its length
 //   one-byte         the letter x over and over, no separator
-//   marked-cp1251    a UTF-8 mark, then a cp1251 name: every byte of it becomes U+FFFD
+//   marked-cp1251    a UTF-8 mark, then a cp1251 name: every byte of it would be U+FFFD
+//   long-questions   questions of the longest text, in cp1251 Cyrillic: twice as much as UTF-8
+//   marked-questions a UTF-8 mark, then such questions: every byte of them becomes U+FFFD
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +73,18 @@ bool WriteHostile(std::ofstream& out, const std::string& kind, std::size_t bytes
         out << '"' << header;
     } else if (kind == "one-byte") {
         WriteRun(out, bytes, 'x');
+    } else if (kind == "long-questions" || kind == "marked-questions") {
+        constexpr std::size_t kText = 65536;
+        const std::size_t questions = std::min<std::size_t>(bytes / (kText + 5), 32767);
+        if (kind == "marked-questions") {
+            out << "\xEF\xBB\xBF";
+        }
+        out << "\"T\"" << header.substr(0, header.size() - 3) << "1\r\n\"C\",#TRUE#,1," << questions
+            << "\r\n";
+        const std::string text(kText, EncodeCp1251("Ж")[0]);
+        for (std::size_t q = 0; q < questions; ++q) {
+            out << '"' << text << "\",0\r\n";
+        }
     } else if (kind == "marked-cp1251") {
         out << "\xEF\xBB\xBF\"";
         WriteRun(out, bytes, EncodeCp1251("Ж")[0]);

@@ -9,13 +9,17 @@ large=build/large.tst
 ls -l "$large"
 ./build/bin/load_ratio build/bin/zachet-check "$large" "${ROUNDS:-41}"
 
-# Peak memory: each file opened in a fresh process, its bound 4 × its size + 64 MiB.
-./build/bin/load_peak_memory "$large"
-for hostile in empty-questions:20 quoted-name:200 one-byte:1024 marked-cp1251:200; do
+# Peak memory: each file opened in a fresh process, its bound 3 × its size + 32 MiB; the
+# files no teacher writes just below the 64 MiB cap, and one above it, refused by its size.
+status=0
+./build/bin/load_peak_memory "$large" || status=1
+for hostile in empty-questions:20 quoted-name:63 one-byte:63 marked-cp1251:63 \
+               long-questions:63 marked-questions:63 one-byte:65; do
     kind=${hostile%%:*}
-    file=build/hostile-$kind.tst
+    file=build/hostile-$kind-${hostile##*:}.tst
     [ -f "$file" ] || ./build/bin/make_large_test "$file" "${hostile##*:}" "$kind"
-    ./build/bin/load_peak_memory "$file"
+    ./build/bin/load_peak_memory "$file" || status=1
 done
 
 ZACHET_LARGE_TEST="$large" ./build/bin/bench_core "$@"
+exit $status

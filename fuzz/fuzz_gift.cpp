@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
 
 #include "bank/loader.h"
-#include "bank/tst_writer.h"
 #include "convert/converter.h"
 #include "convert/gift_writer.h"
+#include "convert/tst_writer.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first.Failed()) {
         return 0;
     }
-    if (WriteGift(first.bank).issues.empty()) {
+    if (WriteGift(first.bank).notes.empty()) {
         const Conversion again =
             Convert(first.bytes, FileFormat::Gift, FileFormat::Gift, "fuzz", {});
         if (again.Failed() || !SameBank(again.bank, first.bank)) {
@@ -38,10 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const WrittenFile tst = WriteTst(first.bank, TextEncoding::Utf8);
-    if (tst.issues.empty()) {
-        std::istringstream in(tst.bytes);
+    if (tst.notes.empty()) {
         TestBank loaded;
-        LoadTestStream(loaded, in);  // the places are not wanted here
+        LoadTestBytes(loaded, tst.bytes);  // the places are not wanted here
         if (!SameBank(loaded, first.bank)) {
             std::abort();
         }

@@ -3,18 +3,14 @@
 // JSON dump) and come out as a test or a refusal; nothing else may happen.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
-#include "app/check_report.h"
+#include "check/check_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Chunks as small as the input's length makes them, so that refills and sequences cut
-    // between chunks are reached by short inputs too.
-    const zachet::ReadSizes sizes{1 + size % 7, 1 + size % 61};
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    const zachet::FileReport report =
-        zachet::ReportTest("fuzz.tst", zachet::OpenTestStream(in, sizes), true, size % 2 == 0);
+    const zachet::FileReport report = zachet::ReportTest(
+        "fuzz.tst", zachet::OpenTestBytes(std::string(reinterpret_cast<const char*>(data), size)),
+        true, size % 2 == 0);
     // The dump is made in nlohmann's strict mode: a text that is not UTF-8 throws there.
     if (report.verdict == zachet::CheckVerdict::Opens) {
         if (report.summary.size() != 4 || report.json.empty()) {

@@ -69,7 +69,7 @@ QString FocusName(const Session& s) {
 QString CurrentQuestion(const Session& s) {
     const AttemptState& st = s.controller.State();
     return QString::fromStdString(
-        st.AttemptQuestions[static_cast<std::size_t>(st.CurrentIndex)].Text.Utf8());
+        st.AttemptQuestions[static_cast<std::size_t>(st.CurrentIndex)].Text);
 }
 
 void Key(Session& s, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -358,9 +358,9 @@ class TestAccessibility : public QObject {
             u"Вопрос 1 из 3. %1%2 %3 Вариант 2: %4, не %5."_s.arg(
                 CurrentQuestion(s), checks ? u"."_s : QString(),
                 checks ? u"Можно выбрать несколько ответов."_s : u"Можно выбрать один ответ."_s,
-                checks ? u"4"_s
-                       : QString::fromStdString(
-                             s.controller.State().AttemptQuestions[0].Answers[1].Utf8()),
+                checks
+                    ? u"4"_s
+                    : QString::fromStdString(s.controller.State().AttemptQuestions[0].Answers[1]),
                 checks ? u"отмечен"_s : u"выбран"_s));
 
         Session untimed;

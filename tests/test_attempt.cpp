@@ -19,7 +19,7 @@ namespace {
 std::vector<std::string> Texts(const AttemptState& s) {
     std::vector<std::string> out;
     for (const auto& q : s.AttemptQuestions) {
-        out.push_back(q.Text.Utf8());
+        out.push_back(q.Text);
     }
     return out;
 }
@@ -178,9 +178,9 @@ class TestAttempt : public QObject {
         for (int i = 0; i < kDraws; ++i) {
             BuildQuestionList(s, bank, r);
             for (const auto& q : s.AttemptQuestions) {
-                ++chosen[std::stoul(q.Text.Utf8().substr(1))];
+                ++chosen[std::stoul(q.Text.substr(1))];
             }
-            ++firstPlace[std::stoul(s.AttemptQuestions[0].Text.Utf8().substr(1))];
+            ++firstPlace[std::stoul(s.AttemptQuestions[0].Text.substr(1))];
         }
         // Each question is asked with probability ask/stored and comes first with 1/stored.
         const double expected = double(kDraws) * ask / stored;

@@ -82,14 +82,14 @@ class TestBankQueries : public QObject {
         bool threw = false;
         try {
             CountAllQuestions(bank);
-        } catch (const OverflowError&) {
+        } catch (const DiagnosticError&) {
             threw = true;
         }
         QCOMPARE(threw, allOverflows);
         threw = false;
         try {
             CountPlannedQuestions(bank);
-        } catch (const OverflowError&) {
+        } catch (const DiagnosticError&) {
             threw = true;
         }
         QCOMPARE(threw, plannedOverflows);

@@ -6,10 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
-#include "app/check_report.h"
 #include "bank/text_decode.h"
+#include "check/check_report.h"
 #include "program_run.h"
 #include "scratch_files.h"
 #include "tst_text.h"
@@ -304,16 +305,41 @@ class TestChecker : public QObject {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory does not fit under a memory limit");
 #endif
-        // 200 MB without a separator, every byte of it U+FFFD after the UTF-8 mark: three
-        // times the file, more than the limit leaves.
+        // The most questions a test holds, dumped as JSON under ever larger limits: memory
+        // runs out while the file is read, while the test is loaded and while the dump is
+        // written, and each time the checker says so in Russian and exits with 2.
+        TstText text;
+        text.Category("Категория", true, 32767);
+        for (int q = 0; q < 32767; ++q) {
+            text.Question("Вопрос " + std::to_string(q), {{"да", true}, {"нет", false}});
+        }
         ScratchFiles files;
-        const std::string path =
-            files.Write("big.tst", "\xEF\xBB\xBF\"" + std::string(std::size_t{200} << 20, '\xC6'));
-        const Run r =
-            Check({Q(path)}, {u"sh"_s, u"-c"_s, u"ulimit -v 300000 && exec \"$@\""_s, u"sh"_s});
-        QCOMPARE(r.exitCode, 2);
-        QCOMPARE(r.err, Q(path) + u": ошибка: недостаточно памяти, чтобы открыть файл\n"_s);
-        QCOMPARE(r.out, QString());
+        const QString path = Q(files.Write("big.tst", text.Utf8()));
+        const QStringList refusals = {
+            path + u": ошибка: недостаточно памяти, чтобы открыть файл\n"_s,
+            path + u": ошибка: недостаточно памяти, чтобы проверить файл\n"_s,
+            u"zachet-check: недостаточно памяти, чтобы закончить проверку\n"_s};
+        QSet<QString> said;
+        bool checked = false;
+        for (int limitMib = 8; limitMib <= 40; limitMib += 2) {
+            const Run r = Check(
+                {u"--json"_s, path},
+                {u"sh"_s, u"-c"_s, u"ulimit -v %1 && exec \"$@\""_s.arg(limitMib * 1024), u"sh"_s});
+            const QString where =
+                u"limit %1 MiB: exit %2, %3"_s.arg(limitMib).arg(r.exitCode).arg(r.err);
+            if (r.exitCode == 0) {
+                checked = true;
+                QVERIFY2(r.err.isEmpty(), qPrintable(where));
+                continue;
+            }
+            QVERIFY2(r.exitCode == 2, qPrintable(where));
+            QVERIFY2(refusals.contains(r.err), qPrintable(where));
+            said.insert(r.err);
+        }
+        // The limits reach from too little to open the file to enough for the whole dump.
+        QVERIFY(said.contains(refusals[0]));
+        QVERIFY(said.contains(refusals[1]));
+        QVERIFY(checked);
     }
 
     void folderThatCannotBeEnteredIsNotAMissingFile() {
@@ -382,21 +408,17 @@ class TestChecker : public QObject {
         // or one refusal.
         QFETCH(QString, path);
         const std::string file = path.toStdString();
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{64 * 1024}}) {
-            const auto report =
-                zachet::ReportTest(file, zachet::OpenTestFile(file, {chunk, chunk}), true, false);
-            if (report.verdict == zachet::CheckVerdict::Opens) {
-                QCOMPARE(report.summary.size(), std::size_t{4});
-                QJsonParseError error;
-                const QJsonObject o =
-                    QJsonDocument::fromJson(QByteArray::fromStdString(report.json), &error)
-                        .object();
-                QCOMPARE(error.error, QJsonParseError::NoError);
-                QCOMPARE(o[u"testName"_s].toString(), Q(report.testName.Utf8()));
-            } else {
-                QCOMPARE(report.verdict, zachet::CheckVerdict::Refused);
-                QCOMPARE(report.diagnostics.size(), std::size_t{1});
-            }
+        const auto report = zachet::ReportTest(file, zachet::OpenTestFile(file), true, false);
+        if (report.verdict == zachet::CheckVerdict::Opens) {
+            QCOMPARE(report.summary.size(), std::size_t{4});
+            QJsonParseError error;
+            const QJsonObject o =
+                QJsonDocument::fromJson(QByteArray::fromStdString(report.json), &error).object();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(o[u"testName"_s].toString(), Q(report.testName));
+        } else {
+            QCOMPARE(report.verdict, zachet::CheckVerdict::Refused);
+            QCOMPARE(report.diagnostics.size(), std::size_t{1});
         }
     }
 

@@ -732,13 +732,23 @@ class TestController : public QObject {
             << QByteArray::fromStdString(many.Utf8())
             << ":32771:14: ошибка: сумма вопросов больше 32767, программа не сможет её показать"
             << 0;
+        QTest::newRow("a name longer than the window can show")
+            << "\"" + QByteArray(65537, 'x') + "\",5"
+            << ":1:1: ошибка: текст длиннее 65536 символов (название теста): программа не "
+               "сможет его показать — заголовок теста"
+            << 0;
         QTest::newRow("UTF-16 without a mark")
             << QByteArray::fromStdString(Utf16Bytes(TestFile(0, false, 1), false, false))
             << ": ошибка: файл, похоже, сохранён в UTF-16 без метки порядка байтов" << 0;
-        // 100 MB without a separator that become three times as much: no memory is left.
+        // 60 MB of questions each of whose bytes becomes U+FFFD, three times as much: no
+        // memory is left.
+        QByteArray huge =
+            "\xEF\xBB\xBF\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\r\n\"К\",#TRUE#,1,915\r\n";
+        for (int q = 0; q < 915; ++q) {
+            huge += "\"" + QByteArray(65536, '\xC6') + "\",0\r\n";
+        }
         QTest::newRow("memory runs out")
-            << "\xEF\xBB\xBF\"" + QByteArray(100 << 20, '\xC6')
-            << ": ошибка: недостаточно памяти, чтобы открыть файл" << 200000;
+            << huge << ": ошибка: недостаточно памяти, чтобы открыть файл" << 200000;
     }
     void programsAgreeOnWhyAFileFails() {
         QFETCH(QByteArray, bytes);

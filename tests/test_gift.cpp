@@ -5,11 +5,11 @@
 
 #include "bank/loader.h"
 #include "bank/text_decode.h"
-#include "bank/tst_writer.h"
 #include "bank_builder.h"
 #include "bank_listing.h"
 #include "convert/converter.h"
 #include "convert/gift_writer.h"
+#include "convert/tst_writer.h"
 #include "convert_notes.h"
 
 using namespace zachet;
@@ -251,7 +251,7 @@ class TestGift : public QObject {
             TestBank bank;
             try {
                 LoadTestFile(bank, path);
-            } catch (const LoadError&) {
+            } catch (const DiagnosticError&) {
                 continue;
             }
             QTest::newRow(qPrintable(QString::fromStdString(path).section(u'/', -2)))
@@ -295,7 +295,7 @@ class TestGift : public QObject {
         bank.Categories[0].Name = text.replace(u'\n', u' ').toStdString();  // a line of its own
         const Trip trip = ThroughGift(WriteTst(bank, TextEncoding::Utf8).bytes);
         QVERIFY2(!trip.back.Failed(), qPrintable(NotesText(trip.back.notes)));
-        QVERIFY2(WriteGift(bank).issues.empty(), trip.gift.bytes.c_str());
+        QVERIFY2(WriteGift(bank).notes.empty(), trip.gift.bytes.c_str());
         QCOMPARE(DescribeBank(trip.back.bank), DescribeBank(bank));
     }
 
@@ -318,11 +318,11 @@ class TestGift : public QObject {
         TestBank bank = MakeBank("  Т ", {{"Без ответов", {}}, {" край ", {u"+a "_s, u"-b"_s}}});
         bank.Categories[0].Name = "две\nстроки ";
         QStringList issues;
-        for (const TextIssue& i : WriteGift(bank).issues) {
-            issues << u"%1/%2/%3 %4: %5"_s.arg(i.place.category)
-                          .arg(i.place.question)
-                          .arg(i.place.answer)
-                          .arg(i.charIndex)
+        for (const Diagnostic& i : WriteGift(bank).notes) {
+            issues << u"%1/%2/%3 %4: %5"_s.arg(i.inText->place.category)
+                          .arg(i.inText->place.question)
+                          .arg(i.inText->place.answer)
+                          .arg(i.inText->charIndex)
                           .arg(QString::fromStdString(i.message).section(u':', 0, 0));
         }
         QCOMPARE(issues.join(u'\n'),

@@ -2,14 +2,16 @@
 #include <unistd.h>
 
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "bank/info_text.h"
 #include "bank/loader.h"
 #include "bank/open_test.h"
+#include "bank/read_file.h"
 #include "bank/text_decode.h"
+#include "bank/utf8.h"
 #include "bank_builder.h"
 #include "scratch_files.h"
 #include "tst_text.h"
@@ -110,32 +112,31 @@ struct Failure {
 Failure LoadFailure(TestBank& bank, const std::string& path) {
     try {
         LoadTestFile(bank, path);
-    } catch (const LoadError& e) {
-        return {e.Position(), QString::fromStdString(e.Message())};
+    } catch (const DiagnosticError& e) {
+        return {e.Get().pos, QString::fromStdString(e.Get().message)};
     }
     return {{-1, -1}, u"loaded"_s};
 }
 
-// A load from memory with the given chunk sizes: the bank, the map, or why it failed.
-struct StreamLoad {
+// A load from memory: the bank, the map, or why it failed.
+struct BytesLoad {
     TestBank bank;
     SourceMap map;
     std::optional<Failure> failure;
 };
 
-StreamLoad LoadBytes(const std::string& bytes, const ReadSizes& sizes = {}) {
-    StreamLoad result;
-    std::istringstream in(bytes);
+BytesLoad LoadBytes(const std::string& bytes) {
+    BytesLoad result;
     try {
-        result.map = LoadTestStream(result.bank, in, sizes);
-    } catch (const LoadError& e) {
-        result.failure = Failure{e.Position(), QString::fromStdString(e.Message())};
+        result.map = LoadTestBytes(result.bank, bytes);
+    } catch (const DiagnosticError& e) {
+        result.failure = Failure{e.Get().pos, QString::fromStdString(e.Get().message)};
     }
     return result;
 }
 
-// A small file that has every kind of thing a chunk edge can cut: CR LF line ends, a
-// quoted text over two lines, characters of 2, 3 and 4 bytes.
+// A small file with CR LF line ends, a quoted text over two lines, characters of 2, 3
+// and 4 bytes.
 std::string DenseFixture(const std::string& lastFlag) {
     return "\"Ёлка — €𝄞\",5,#TRUE#,1,2,3,4,5,#FALSE#,\"\",1\r\n"
            "\"Категория\",#TRUE#,1,2\r\n"
@@ -154,60 +155,6 @@ std::size_t ResidentBytes() {
     statm >> pages >> resident;
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
-
-// Endless line ends, served without holding them: a file of more lines than 32 bits count.
-class LineEndsBuffer : public std::streambuf {
-  public:
-    LineEndsBuffer(std::string head, std::size_t lineEnds, std::string tail)
-        : head_(std::move(head)),
-          lineEnds_(lineEnds),
-          tail_(std::move(tail)),
-          block_(1 << 20, '\n') {
-        Start();
-    }
-
-  protected:
-    int_type underflow() override {
-        if (state_ == 0) {
-            state_ = 1;
-        }
-        if (state_ == 1 && served_ < lineEnds_) {
-            const std::size_t n = std::min(block_.size(), lineEnds_ - served_);
-            served_ += n;
-            setg(block_.data(), block_.data(), block_.data() + n);
-            return traits_type::to_int_type('\n');
-        }
-        if (state_ == 1) {
-            state_ = 2;
-            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
-            return tail_.empty() ? traits_type::eof() : traits_type::to_int_type(tail_[0]);
-        }
-        return traits_type::eof();
-    }
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
-        if (dir == std::ios_base::beg && off == 0) {
-            Start();
-            return 0;
-        }
-        return pos_type(off_type(-1));  // the size stays unknown
-    }
-    pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override {
-        return seekoff(off_type(pos), std::ios_base::beg, mode);
-    }
-
-  private:
-    void Start() {
-        state_ = 0;
-        served_ = 0;
-        setg(head_.data(), head_.data(), head_.data() + head_.size());
-    }
-    std::string head_;
-    std::size_t lineEnds_;
-    std::string tail_;
-    std::string block_;
-    int state_ = 0;
-    std::size_t served_ = 0;
-};
 
 }  // namespace
 
@@ -275,12 +222,16 @@ class TestLoader : public QObject {
         QTest::newRow("undefined cp1251 byte") << QByteArray("\"a\x98z\"") << "a\uFFFDz";
         QTest::newRow("cp1251 Cyrillic and quotes")
             << cp1251("\"Ёжик «в» тумане №1 — ё\"") << "Ёжик «в» тумане №1 — ё";
-        // Longer than the reader's chunk and than a block of texts.
-        QTest::newRow("a text of 300 KB")
-            << QByteArray("\"" + QByteArray(300000, '\xC6') + "\"") << QString(300000, u'Ж');
-        QTest::newRow("a long unquoted text, blanks trimmed across chunks")
-            << QByteArray(QByteArray(100000, '\xFF') + QByteArray(70000, ' ') + "\t")
-            << QString(100000, u'я');
+        // The longest text a test may hold; line ends inside count once, blanks trimmed away
+        // not at all.
+        QTest::newRow("a text of 65536 characters")
+            << QByteArray("\"" + QByteArray(65536, '\xC6') + "\"") << QString(65536, u'Ж');
+        QTest::newRow("65536 characters with CR LF inside")
+            << QByteArray("\"" + QByteArray(65535, '\xC6') + "\r\n\"")
+            << QString(65535, u'Ж') + u'\n';
+        QTest::newRow("a long unquoted text, blanks trimmed")
+            << QByteArray(QByteArray(65536, '\xFF') + QByteArray(70000, ' ') + "\t")
+            << QString(65536, u'я');
     }
     void textFieldForms() {
         QFETCH(QByteArray, field);
@@ -288,7 +239,7 @@ class TestLoader : public QObject {
         ScratchFiles files;
         TestBank bank;
         LoadTestFile(bank, files.Write("t.tst", HeaderWithName(field.toStdString())));
-        QCOMPARE(QString::fromStdString(bank.TestName.Utf8()), text);
+        QCOMPARE(QString::fromStdString(bank.TestName), text);
         QCOMPARE(bank.TimeLimitMinutes, Int16{5});  // the next field is still found
     }
 
@@ -475,6 +426,8 @@ class TestLoader : public QObject {
                                   << "это папка, а не файл";
         QTest::newRow("a pipe") << "pipe"
                                 << "это не обычный файл";
+        QTest::newRow("a device that never ends") << "/dev/zero"
+                                                  << "это не обычный файл";
         QTest::newRow("a link to nothing") << "dangling link"
                                            << "символическая ссылка ведёт к файлу, которого нет";
         QTest::newRow("links in a loop") << "link loop"
@@ -495,7 +448,9 @@ class TestLoader : public QObject {
         if (kind == u"folder"_s) {
             path = files.Path("");
         } else if (kind == u"pipe"_s) {
-            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);  // no writer: opening it would wait
+        } else if (kind.startsWith(u'/')) {
+            path = kind.toStdString();
         } else if (kind == u"dangling link"_s) {
             QCOMPARE(symlink(files.Path("gone.tst").c_str(), path.c_str()), 0);
         } else if (kind == u"link loop"_s) {
@@ -515,46 +470,46 @@ class TestLoader : public QObject {
         QCOMPARE(bank.TestName, std::string("Пример теста"));
     }
 
-    void chunkEdgesChangeNothing_data() {
+    void everyEncodingReadsAlike_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("utf8Bytes");  // the same test as the bytes read
         for (const bool fails : {false, true}) {
-            // Failing, the last field reads as a word that cuts a character across the edges.
+            // Failing, the last field reads as a word of two-byte characters.
             const std::string text = DenseFixture(fails ? "#ДА#" : "#TRUE#");
             const std::string end = fails ? ", fails at the last field" : ", loads";
             const auto row = [&](const char* name, const std::string& bytes) {
-                QTest::newRow((name + end).c_str()) << QByteArray::fromStdString(bytes);
+                QTest::newRow((name + end).c_str())
+                    << QByteArray::fromStdString(bytes) << QByteArray::fromStdString(text);
             };
-            row("cp1251", EncodeCp1251(text));
-            row("UTF-8", text);
+            // cp1251 lacks the clef, which it writes as '?'.
+            const std::string cp1251 = EncodeCp1251(text);
+            QTest::newRow(("cp1251" + end).c_str())
+                << QByteArray::fromStdString(cp1251)
+                << QByteArray::fromStdString(DecodeText(cp1251).text);
             row("UTF-8 with a mark", "\xEF\xBB\xBF" + text);
-            row("UTF-8 with a stray byte",
-                "\xEF\xBB\xBF" + text.substr(0, 12) + "\xC6" + text.substr(12));
             row("UTF-16 LE", Utf16Bytes(text, false));
             row("UTF-16 BE", Utf16Bytes(text, true));
         }
     }
-    void chunkEdgesChangeNothing() {
+    void everyEncodingReadsAlike() {
+        // The same test in each encoding: the same bank, the same failure at the same place,
+        // columns counted in characters.
         QFETCH(QByteArray, bytes);
-        const std::string file = bytes.toStdString();
-        const StreamLoad whole = LoadBytes(file);
-        QCOMPARE(whole.bank.CategoryCount, Int16{1});  // the fixture got as far as its questions
-        for (const std::size_t sniff : {1UL, 2UL, 3UL, 7UL}) {
-            for (std::size_t read = 1; read <= file.size() + 1; ++read) {
-                const StreamLoad cut = LoadBytes(file, {sniff, read});
-                const std::string where =
-                    "chunks " + std::to_string(sniff) + " and " + std::to_string(read);
-                QVERIFY2(cut.failure.has_value() == whole.failure.has_value(), where.c_str());
-                if (whole.failure) {
-                    QCOMPARE(cut.failure->message, whole.failure->message);
-                    QVERIFY2(cut.failure->pos == whole.failure->pos, where.c_str());
-                }
-                CompareBanks(cut.bank, whole.bank);
-                QVERIFY2(cut.map.firstReplacement == whole.map.firstReplacement, where.c_str());
-            }
+        QFETCH(QByteArray, utf8Bytes);
+        const BytesLoad utf8 = LoadBytes(utf8Bytes.toStdString());
+        const BytesLoad other = LoadBytes(bytes.toStdString());
+        QCOMPARE(utf8.bank.CategoryCount, Int16{1});  // the fixture got as far as its questions
+        QCOMPARE(other.failure.has_value(), utf8.failure.has_value());
+        if (utf8.failure) {
+            QCOMPARE(other.failure->message, utf8.failure->message);
+            QCOMPARE(other.failure->pos.line, utf8.failure->pos.line);
+            QCOMPARE(other.failure->pos.column, utf8.failure->pos.column);
         }
+        CompareBanks(other.bank, utf8.bank);
+        QVERIFY(!other.map.firstReplacement);
     }
 
-    void encodingIsDecidedWhateverTheChunks_data() {
+    void encodingIsDecided_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("encoding");
         QTest::addColumn<int>("markLength");
@@ -583,8 +538,10 @@ class TestLoader : public QObject {
         QTest::newRow("ASCII only") << bytes("\"T\",1") << cp1251 << 0 << false;
         QTest::newRow("one stray byte among UTF-8")
             << bytes(russian + "\xC6" + russian) << utf8 << 0 << false;
-        QTest::newRow("as many stray bytes as characters")
-            << bytes("Ж\xC6 Ё\xC6") << cp1251 << 0 << false;
+        QTest::newRow("as many stray bytes as Russian letters")
+            << bytes("Ж\xC6 Ё\xC6") << utf8 << 0 << false;
+        QTest::newRow("as many stray bytes as other characters")
+            << bytes("é\xC6 é\xC6") << cp1251 << 0 << false;
         QTest::newRow("UTF-16 LE without a mark")
             << bytes(Utf16Bytes(russian + "\r\n", false, false)) << int(TextEncoding::Utf16Le) << 0
             << true;
@@ -597,30 +554,87 @@ class TestLoader : public QObject {
             QTest::newRow(example)
                 << bytes({std::istreambuf_iterator<char>(in), {}}) << cp1251 << 0 << false;
         }
+        // A pasted cp1251 note no longer turns a short UTF-8 test into cp1251: its Russian
+        // letters outweigh the note's words.
+        QTest::newRow("a cp1251 note in a one-question UTF-8 test")
+            << bytes("\"Проверка\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"" +
+                     EncodeCp1251("Заметка учителя: этот вопрос был в прошлом году, его надо "
+                                  "заменить до следующей четверти, а ответы проверить ещё раз") +
+                     "\",1\r\n\"Категория\",#TRUE#,1,1\r\n\"Вопрос\",1\r\n\"Да\",#TRUE#\r\n")
+            << utf8 << 0 << false;
+        // ASCII ends a place however long it is: four valid characters against two places.
+        QTest::newRow("two places apart, four valid characters")
+            << bytes("\n\xC3\xA9 \xC3\xA9 \xC3\xA9 \xC3\xA9 \xC6" + std::string(16, 'a') + "\xC6")
+            << cp1251 << 0 << false;
+        QTest::newRow("UTF-16 LE without a mark, a Cyrillic first line")
+            << bytes(Utf16Bytes("Тест\r\n5\r\n", false, false)) << int(TextEncoding::Utf16Le) << 0
+            << true;
+        QTest::newRow("UTF-16 BE without a mark, a Cyrillic first line")
+            << bytes(Utf16Bytes("Тест\r\n5\r\n", true, false)) << int(TextEncoding::Utf16Be) << 0
+            << true;
         QTest::newRow("a test the suite writes") << bytes(TstText()
                                                               .Category("Категория", true, 1)
                                                               .Question("Вопрос?", {{"Да", true}})
                                                               .Cp1251())
                                                  << cp1251 << 0 << false;
     }
-    void encodingIsDecidedWhateverTheChunks() {
+    void encodingIsDecided() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, encoding);
         QFETCH(int, markLength);
         QFETCH(bool, utf16WithoutMark);
-        const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
-        for (const std::size_t chunk :
-             {std::size_t{1}, std::size_t{2}, std::size_t{3}, all.size()}) {
-            EncodingSniffer sniffer;
-            for (std::size_t at = 0; at < all.size() && sniffer.Feed(all.substr(at, chunk));
-                 at += chunk) {
-            }
-            const EncodingGuess guess = sniffer.Result();
-            const std::string what = "chunks of " + std::to_string(chunk);
-            QVERIFY2(int(guess.encoding) == encoding, what.c_str());
-            QVERIFY2(int(guess.markLength) == markLength, what.c_str());
-            QVERIFY2(guess.utf16WithoutMark == utf16WithoutMark, what.c_str());
-        }
+        const EncodingGuess guess =
+            GuessEncoding(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QCOMPARE(int(guess.encoding), encoding);
+        QCOMPARE(int(guess.markLength), markLength);
+        QCOMPARE(guess.utf16WithoutMark, utf16WithoutMark);
+    }
+
+    void utf8SequencesDecode_data() {
+        QTest::addColumn<QByteArray>("bytes");      // after a UTF-8 mark
+        QTest::addColumn<QString>("decoded");       // U+FFFD for each invalid stretch
+        QTest::addColumn<int>("firstReplacement");  // byte offset in the decoded text; -1: none
+        QTest::newRow("ASCII") << QByteArray("a,b") << u"a,b"_s << -1;
+        QTest::newRow("2, 3 and 4 bytes") << QByteArray("Ж€𝄞") << u"Ж€𝄞"_s << -1;
+        QTest::newRow("the highest code point")
+            << QByteArray("\xF4\x8F\xBF\xBF") << QString::fromUcs4(U"\U0010FFFF", 1) << -1;
+        QTest::newRow("a literal U+FFFD is text")
+            << QByteArray("x\xEF\xBF\xBD") << u"x\uFFFD"_s << -1;
+        QTest::newRow("overlong 2 bytes") << QByteArray(
+                                                 "a\xC0\x80"
+                                                 "b")
+                                          << u"a\uFFFD\uFFFDb"_s << 1;
+        QTest::newRow("overlong 3 bytes")
+            << QByteArray("\xE0\x80\x80") << u"\uFFFD\uFFFD\uFFFD"_s << 0;
+        QTest::newRow("overlong 4 bytes")
+            << QByteArray("\xF0\x8F\xBF\xBF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s << 0;
+        QTest::newRow("a surrogate")
+            << QByteArray("\xED\xA0\x80z") << u"\uFFFD\uFFFD\uFFFDz"_s << 0;
+        QTest::newRow("above U+10FFFF")
+            << QByteArray("\xF4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s << 0;
+        QTest::newRow("truncated 3 bytes, then ASCII")
+            << QByteArray("\xE2\x82z") << u"\uFFFDz"_s << 0;
+        QTest::newRow("truncated 4 bytes at the end")
+            << QByteArray("Ж\xF0\x9D\x84") << u"Ж\uFFFD"_s << 2;
+        QTest::newRow("a stray continuation byte") << QByteArray(
+                                                          "a\x80"
+                                                          "b")
+                                                   << u"a\uFFFDb"_s << 1;
+        QTest::newRow("bytes that start nothing")
+            << QByteArray("\xC1\xF5\xFF") << u"\uFFFD\uFFFD\uFFFD"_s << 0;
+        QTest::newRow("a start cut by a start") << QByteArray("\xD0\xD0\x96") << u"\uFFFDЖ"_s << 0;
+    }
+    void utf8SequencesDecode() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, decoded);
+        QFETCH(int, firstReplacement);
+        const DecodedText text = DecodeText("\xEF\xBB\xBF" + bytes.toStdString());
+        QCOMPARE(text.guess.encoding, TextEncoding::Utf8);
+        QCOMPARE(QString::fromStdString(text.text), decoded);
+        QCOMPARE(text.firstReplacement,
+                 firstReplacement < 0 ? std::string::npos : std::size_t(firstReplacement));
+        // The characters counted as the reader counts columns.
+        QCOMPARE(CountCodePoints(bytes.toStdString()), std::size_t(decoded.toUcs4().size()));
     }
 
     void charactersThatAreNotTextBecomeReplacements_data() {
@@ -639,6 +653,9 @@ class TestLoader : public QObject {
             << QByteArray::fromStdString(Utf16Bytes("\"", false) + std::string("\x00\xD8", 2) +
                                          Utf16Bytes("x\"" + rest, false, false))
             << u"\uFFFDx"_s << 1 << 2;
+        QTest::newRow("cp1251's undefined byte 0x98")
+            << QByteArray::fromStdString("\r\n" + EncodeCp1251("\"Тест ") + "\x98\"" + rest)
+            << u"Тест \uFFFD"_s << 2 << 7;
         QTest::newRow("a stray byte after the last field is never read")
             << QByteArray::fromStdString("\"Тест\"" + rest + EncodeCp1251("Примечание"))
             << u"Тест"_s << 0 << 0;
@@ -648,14 +665,101 @@ class TestLoader : public QObject {
         QFETCH(QString, testName);
         QFETCH(int, line);
         QFETCH(int, column);
-        const StreamLoad load = LoadBytes(bytes.toStdString());
+        const BytesLoad load = LoadBytes(bytes.toStdString());
         QVERIFY(!load.failure);
-        QCOMPARE(QString::fromStdString(load.bank.TestName.Utf8()), testName);
+        QCOMPARE(QString::fromStdString(load.bank.TestName), testName);
         QCOMPARE(load.map.firstReplacement.has_value(), line > 0);
         if (line > 0) {
             QCOMPARE(load.map.firstReplacement->line, line);
             QCOMPARE(load.map.firstReplacement->column, column);
         }
+    }
+
+    void filesAreReadUpToTheCap_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");  // empty: the test loads
+        QTest::newRow("at the cap") << qint64(kMaxFileBytes) << QString();
+        QTest::newRow("one byte over")
+            << qint64(kMaxFileBytes + 1)
+            << u"файл слишком большой (размер в байтах: 67108865): программа читает файлы не "
+               "больше 64 МиБ"_s;
+    }
+    void filesAreReadUpToTheCap() {
+        // The example, then zero bytes up to the size: never read as fields. Made sparse,
+        // so that the file costs no time to write.
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        ScratchFiles files;
+        std::ifstream example(ExamplePath("example.tst"), std::ios::binary);
+        const std::string path =
+            files.Write("big.tst", {std::istreambuf_iterator<char>(example), {}});
+        std::filesystem::resize_file(path, std::uintmax_t(size));
+        const auto result = OpenTestFile(path);
+        if (message.isEmpty()) {
+            QVERIFY(std::holds_alternative<OpenedTest>(result));
+            CompareBanks(std::get<OpenedTest>(result).bank, ExpectedExampleBank());
+        } else {
+            const auto* failure = std::get_if<Diagnostic>(&result);
+            QVERIFY(failure);
+            QCOMPARE(QString::fromStdString(failure->message), message);
+            QCOMPARE(failure->pos.line, 0);
+        }
+    }
+
+    void textsTheWindowCannotShowAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("message");
+        const QByteArray longest(65536, 'x');
+        const QByteArray tooLong(65537, 'x');
+        const QByteArray header = ",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\r\n";
+        const auto category = [](const QByteArray& name) -> QByteArray {
+            return "\"" + name + "\",#TRUE#,1,1\r\n";
+        };
+        const auto bytes = [](const QByteArray& b) { return b; };
+        const auto bound = [](const char* field) {
+            return u"текст длиннее 65536 символов (%1): программа не сможет его показать"_s.arg(
+                QString::fromUtf8(field));
+        };
+        QTest::newRow("test name") << bytes("\"" + tooLong + "\"" + header) << 1 << 1
+                                   << bound("название теста") + u" — заголовок теста"_s;
+        QTest::newRow("test name, unquoted") << bytes(tooLong + header) << 1 << 1
+                                             << bound("название теста") + u" — заголовок теста"_s;
+        QTest::newRow("category name") << bytes("\"T\"" + header + category(tooLong)) << 2 << 1
+                                       << bound("название категории") + u" — категория 1"_s;
+        QTest::newRow("question, after a line end inside it")
+            << bytes("\"T\"" + header + category("К") + "\"a\r\n" + tooLong +
+                     "\",1\r\n\"b\",#TRUE#\r\n")
+            << 3 << 1 << bound("текст вопроса") + u" — категория 1, вопрос 1"_s;
+        QTest::newRow("answer") << bytes("\"T\"" + header + category("К") + "\"В\",1\r\n  \"" +
+                                         tooLong + "\",#TRUE#\r\n")
+                                << 4 << 3
+                                << bound("текст ответа") + u" — категория 1, вопрос 1, ответ 1"_s;
+        QTest::newRow("two-byte characters")
+            << bytes("\"" + QString(65537, u'Ж').toUtf8() + "\"" + header) << 1 << 1
+            << bound("название теста") + u" — заголовок теста"_s;
+        QTest::newRow("the longest of each loads")
+            << bytes("\"" + longest + "\"" + header + category(longest) + "\"" + longest +
+                     "\",1\r\n" + longest + ",#TRUE#\r\n")
+            << 0 << 0 << QString();
+    }
+    void textsTheWindowCannotShowAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, message);
+        const BytesLoad load = LoadBytes(bytes.toStdString());
+        if (message.isEmpty()) {
+            QVERIFY(!load.failure);
+            QCOMPARE(load.bank.Categories.at(0).Questions.at(0).Answers.at(0).size(),
+                     std::size_t{65536});
+            return;
+        }
+        QVERIFY(load.failure);
+        QCOMPARE(load.failure->message, message);
+        QCOMPARE(load.failure->pos.line, line);
+        QCOMPARE(load.failure->pos.column, column);
     }
 
     void storedQuestionsStopAt32767() {
@@ -668,7 +772,7 @@ class TestLoader : public QObject {
                 text.Question("", {});
             }
         }
-        const StreamLoad load = LoadBytes(text.Utf8());
+        const BytesLoad load = LoadBytes(text.Utf8());
         QVERIFY(load.failure);
         QCOMPARE(load.failure->message,
                  u"сумма вопросов больше 32767, программа не сможет её показать"_s);
@@ -679,33 +783,16 @@ class TestLoader : public QObject {
         QVERIFY(load.bank.Categories[3].Questions.empty());
     }
 
-    void positionsOutlastTwoBillionLines() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("reading 2 GiB takes minutes under the sanitizers");
-#endif
-        // cp1251 letters first, so that the encoding is decided before the line ends.
-        constexpr std::size_t kLineEnds = (std::size_t{1} << 31) + 5;
-        LineEndsBuffer buffer(
-            "\"" + std::string(EncodingSniffer::kDecidingSequences, '\xC6') + "\"", kLineEnds,
-            "пять");
-        std::istream in(&buffer);
-        TestBank bank;
-        try {
-            LoadTestStream(bank, in);
-            QFAIL("loaded");
-        } catch (const LoadError& e) {
-            QCOMPARE(e.Position().line, std::int64_t(kLineEnds) + 1);
-            QCOMPARE(e.Position().column, 1);
-        }
-    }
-
     void failedOpenKeepsNoLargeText() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer keeps freed memory in quarantine");
+#endif
         ScratchFiles files;
         const std::string path =
             files.Write("big.tst", "\"" + std::string(std::size_t{32} << 20, '\xC6'));
         const std::size_t before = ResidentBytes();
         const auto result = OpenTestFile(path);
-        QVERIFY(std::holds_alternative<OpenFailure>(result));
+        QVERIFY(std::holds_alternative<Diagnostic>(result));
         QVERIFY2(ResidentBytes() < before + (std::size_t{4} << 20),
                  std::to_string((ResidentBytes() - before) >> 20).c_str());
     }
@@ -714,7 +801,7 @@ class TestLoader : public QObject {
         TestBank bank;
         LoadTestFile(bank, ExamplePath("example.tst"));
         const Вопрос question = bank.Categories[0].Questions[1];
-        const BankText name = bank.TestName;
+        const std::string name = bank.TestName;
         ClearBank(bank);
         LoadTestFile(bank, ExamplePath("demo.tst"));
         ClearBank(bank);
@@ -813,7 +900,7 @@ class TestLoader : public QObject {
                 }
             }
             const auto result = OpenTestFile(files.Write("m.tst", bytes));
-            const auto* failure = std::get_if<OpenFailure>(&result);
+            const auto* failure = std::get_if<Diagnostic>(&result);
             if (!failure) {
                 ++opened;
                 continue;

@@ -4,9 +4,9 @@
 
 #include "bank/loader.h"
 #include "bank/text_decode.h"
-#include "bank/tst_writer.h"
 #include "bank_builder.h"
 #include "bank_listing.h"
+#include "convert/tst_writer.h"
 #include "scratch_files.h"
 
 using namespace zachet;
@@ -79,14 +79,14 @@ class TestTstWriter : public QObject {
             QCOMPARE(bank.Categories[0].Questions[0].Answers.at(0), expected);
             QCOMPARE(bank.Categories[0].Questions[0].Correct.at(0), true);
             if (changedAt < 0) {
-                QVERIFY(file.issues.empty());
+                QVERIFY(file.notes.empty());
                 continue;
             }
-            QCOMPARE(file.issues.size(), std::size_t{4});  // one for each place
-            QCOMPARE(file.issues[3].place, (TextPlace{TextPlace::Kind::Answer, 0, 0, 0}));
-            for (const TextIssue& issue : file.issues) {
-                QCOMPARE(issue.charIndex, static_cast<std::size_t>(changedAt));
-                QVERIFY(!issue.error);
+            QCOMPARE(file.notes.size(), std::size_t{4});  // one for each place
+            QCOMPARE(file.notes[3].inText->place, (TestPlace{0, 0, 0}));
+            for (const Diagnostic& note : file.notes) {
+                QCOMPARE(note.inText->charIndex, static_cast<std::size_t>(changedAt));
+                QVERIFY(!note.IsError());
             }
         }
     }
@@ -96,7 +96,7 @@ class TestTstWriter : public QObject {
         TestBank bank;
         LoadTestFile(bank, path);
         const WrittenFile file = WriteTst(bank);
-        QVERIFY(file.issues.empty());
+        QVERIFY(file.notes.empty());
         QCOMPARE(QByteArray::fromStdString(file.bytes), QByteArray::fromStdString(FileBytes(path)));
     }
 
@@ -107,7 +107,7 @@ class TestTstWriter : public QObject {
             TestBank bank;
             try {
                 LoadTestFile(bank, path);
-            } catch (const LoadError&) {
+            } catch (const DiagnosticError&) {
                 continue;  // a file made to be refused holds no bank to keep
             }
             const QString name = QString::fromStdString(path).section(u'/', -2);
@@ -129,18 +129,18 @@ class TestTstWriter : public QObject {
     void charactersCp1251LacksAreErrors() {
         const TestBank bank = BankWithText("x ≤ y и 😀 ≠");
         const WrittenFile cp1251 = WriteTst(bank);
-        QCOMPARE(cp1251.issues.size(), std::size_t{4});  // one for each text
-        const TextIssue& first = cp1251.issues[0];
-        QVERIFY(first.error);
-        QCOMPARE(first.place, TextPlace{TextPlace::Kind::TestName});
-        QCOMPARE(first.charIndex, std::size_t{2});
+        QCOMPARE(cp1251.notes.size(), std::size_t{4});  // one for each text
+        const Diagnostic& first = cp1251.notes[0];
+        QVERIFY(first.IsError());
+        QCOMPARE(first.inText->place, TestPlace{});
+        QCOMPARE(first.inText->charIndex, std::size_t{2});
         QCOMPARE(QString::fromStdString(first.message),
                  u"символа «≤» (U+2264) нет в кодировке cp1251; других таких символов в этом "
                  "тексте: 2"_s);
-        QCOMPARE(cp1251.issues[3].place, (TextPlace{TextPlace::Kind::Answer, 0, 0, 0}));
+        QCOMPARE(cp1251.notes[3].inText->place, (TestPlace{0, 0, 0}));
 
         const WrittenFile utf8 = WriteTst(bank, TextEncoding::Utf8);
-        QVERIFY(utf8.issues.empty());
+        QVERIFY(utf8.notes.empty());
         QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀 ≠\"\r\n"));
         QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
     }
@@ -152,10 +152,11 @@ class TestTstWriter : public QObject {
                 bytes += static_cast<char>(b);
             }
         }
-        std::string text;
-        AppendCp1251AsUtf8(text, bytes);
+        const DecodedText decoded = DecodeText(bytes);
+        QCOMPARE(decoded.guess.encoding, TextEncoding::Cp1251);
+        const std::string& text = decoded.text;
         const WrittenFile file = WriteTst(BankWithText(text));
-        QVERIFY(file.issues.empty());
+        QVERIFY(file.notes.empty());
         QCOMPARE(LoadTstBytes(file.bytes).TestName, text);
         QVERIFY(file.bytes.find(bytes) != std::string::npos);  // one byte for each
     }

@@ -606,7 +606,8 @@ class TestWindow : public QObject {
         AttemptState state;
         state.IsLoaded = true;
         window_->SetFirstName(u"Иван"_s);
-        QVERIFY_THROWS_EXCEPTION(OverflowError, PanelPresenter(*window_).ShowTestInfo(bank, state));
+        QVERIFY_THROWS_EXCEPTION(DiagnosticError,
+                                 PanelPresenter(*window_).ShowTestInfo(bank, state));
         QCOMPARE(LabelText(*window_, "lblTestName"), u"Переполнение"_s);
         QCOMPARE(LabelText(*window_, "lblCatCount"), u"Категорий в тесте -  2"_s);
         QCOMPARE(LabelText(*window_, "lblAskCount"), u"Всего вопросов - 10"_s);  // as at rest

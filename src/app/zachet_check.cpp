@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/check_report.h"
 #include "app/exit_codes.h"
+#include "check/check_report.h"
 #include "zachet_version.h"
 
 namespace {
@@ -51,15 +51,17 @@ int CheckFiles(const std::vector<std::string>& files, bool json) {
             continue;
         }
         if (json) {
-            std::cout << (several ? (printedBefore ? ",\n" : "\n") + IndentJson(report.json)
-                                  : report.json + '\n');
+            if (several) {
+                std::cout << (printedBefore ? ",\n" : "\n") << IndentJson(report.json);
+            } else {
+                std::cout << report.json << '\n';
+            }
         } else {
             // Summaries of several files are set apart by a blank line.
             if (printedBefore) {
                 std::cout << '\n';
             }
-            report.testName.ForEachUtf8Piece([](std::string_view piece) { std::cout << piece; });
-            std::cout << '\n';
+            std::cout << report.testName << '\n';
             for (const std::string& line : report.summary) {
                 std::cout << line << '\n';
             }

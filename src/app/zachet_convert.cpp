@@ -3,16 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "app/exit_codes.h"
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
+#include "bank/read_file.h"
 #include "convert/converter.h"
 #include "convert/settings_text.h"
 #include "zachet_version.h"
@@ -216,48 +217,27 @@ Arguments ParseArguments(int argc, char** argv) {
     return a;
 }
 
-// The whole file, or the reason it cannot be read, worded as the checker words it.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
-        why = "файл не найден";
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(status)) {
-        why = "это не обычный файл";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        why = "файл не читается";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 // Written beside the target and renamed over it, so that a failure leaves no half file.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
+    if (fs::is_directory(PathFromUtf8(path), ec)) {
         why = "это папка, а не файл";
         return false;
     }
     const std::string temporary = path + ".zachet-convert-tmp";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
         out << bytes;
         out.close();
         if (!out) {
-            fs::remove(temporary, ec);
+            fs::remove(PathFromUtf8(temporary), ec);
             why = "файл не записывается";
             return false;
         }
     }
-    fs::rename(temporary, path, ec);
+    fs::rename(PathFromUtf8(temporary), PathFromUtf8(path), ec);
     if (ec) {
-        fs::remove(temporary, ec);
+        fs::remove(PathFromUtf8(temporary), ec);
         why = "файл не записывается";
         return false;
     }
@@ -277,25 +257,28 @@ int Run(const Arguments& a) {
         throw UsageError("формат «" + in +
                          "» не понятен по расширению: укажите --from tst, gift или aiken");
     }
-    std::string why;
-    const std::optional<std::string> bytes = ReadWholeFile(in, why);
-    if (!bytes) {
-        std::cerr << Diagnostic(in, {}, "ошибка", why) << '\n';
+    const auto read = ReadWholeFile(PathFromUtf8(in));
+    if (const auto* failure = std::get_if<Diagnostic>(&read)) {
+        std::cerr << FormatDiagnostic(in, *failure) << '\n';
         return kExitFailed;
     }
+    const std::string* bytes = &std::get<std::string>(read);
     if (!a.from && *from == FileFormat::Aiken && TxtLooksLikeGift(*bytes)) {
         from = FileFormat::Gift;
-        std::cerr << Diagnostic(in, {}, "предупреждение",
-                                "файл читается как GIFT: в нём нет строк «ANSWER:», а ответы "
-                                "стоят в фигурных скобках (формат задаёт --from)")
+        std::cerr << FormatDiagnostic(
+                         in, {{},
+                              Severity::Warning,
+                              "файл читается как GIFT: в нём нет строк «ANSWER:», а ответы "
+                              "стоят в фигурных скобках (формат задаёт --from)",
+                              {}})
                   << '\n';
     }
-    const std::string stem = fs::path(in).stem().string();
+    const std::u8string stemUtf8 = PathFromUtf8(in).stem().u8string();
+    const std::string stem(stemUtf8.begin(), stemUtf8.end());
     const Conversion c = Convert(*bytes, *from, *to, stem, a.header,
                                  a.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-    for (const ConvertNote& n : c.notes) {
-        std::cerr << Diagnostic(in, n.pos, n.error ? "ошибка" : "предупреждение", n.message)
-                  << '\n';
+    for (const Diagnostic& n : c.notes) {
+        std::cerr << FormatDiagnostic(in, n) << '\n';
     }
     if (c.lacksCp1251) {
         std::cerr << "zachet-convert: символы, которых нет в cp1251, сохранит файл .tst в UTF-8: "
@@ -305,8 +288,9 @@ int Run(const Arguments& a) {
         std::cerr << "zachet-convert: файл «" << outPath << "» не записан\n";
         return kExitFailed;
     }
+    std::string why;
     if (!WriteWholeFile(outPath, c.bytes, why)) {
-        std::cerr << Diagnostic(outPath, {}, "ошибка", why) << '\n';
+        std::cerr << FormatDiagnostic(outPath, {{}, Severity::Error, why, {}}) << '\n';
         return kExitFailed;
     }
     std::cout << "Записан " << outPath << " (" << FormatName(*to)

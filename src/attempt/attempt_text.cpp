@@ -85,7 +85,7 @@ bool CrossesTimeWarning(long minutesBefore, long minutesNow) {
 }
 
 std::string TestSummarySpoken(const TestBank& bank) {
-    std::string text = bank.TestName.Utf8() +
+    std::string text = bank.TestName +
                        ". Категорий в тесте: " + std::to_string(CountCategories(bank)) +
                        ". Всего вопросов: " + std::to_string(CountAllQuestions(bank)) +
                        ". Вопросов в тесте: " + std::to_string(CountPlannedQuestions(bank)) + ". ";

@@ -40,7 +40,7 @@ std::string TimeLeftSpoken(long minutes);
 bool CrossesTimeWarning(long minutesBefore, long minutesNow);
 
 // The info panel's summary as one passage: "Основы алгебры. Категорий в тесте: 3. ...
-// Время на тест: 20 минут." Throws OverflowError where the panel's counts do.
+// Время на тест: 20 минут." Throws DiagnosticError where the panel's counts do.
 std::string TestSummarySpoken(const TestBank& bank);
 
 // "Вопрос 2 из 5".

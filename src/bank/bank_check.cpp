@@ -8,18 +8,33 @@ namespace {
 
 constexpr int kShownAnswers = 6;
 
+// Collects the warnings, each at its place.
+class Warnings {
+  public:
+    void Warn(std::pair<SourcePos, std::string> warning) {
+        all_.push_back({warning.first, Severity::Warning, std::move(warning.second), {}});
+    }
+    std::vector<Diagnostic> Sorted() && {
+        SortByPlace(all_);
+        return std::move(all_);
+    }
+
+  private:
+    std::vector<Diagnostic> all_;
+};
+
 std::string Num(int v) {
     return std::to_string(v);
 }
 
-void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, std::vector<BankWarning>& out) {
+void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, Warnings& out) {
     const int n = q.AnswerCount;
     if (n == 0) {
-        out.push_back({map.text, "у вопроса нет ответов: он всегда засчитывается как верный"});
+        out.Warn({map.text, "у вопроса нет ответов: он всегда засчитывается как верный"});
     } else if (std::none_of(q.Correct.begin(), q.Correct.end(), [](bool c) { return c; })) {
-        out.push_back({map.text,
-                       "ни один ответ не отмечен правильным: вопрос засчитывается, только если "
-                       "не выбрать ни одного ответа"});
+        out.Warn({map.text,
+                  "ни один ответ не отмечен правильным: вопрос засчитывается, только если "
+                  "не выбрать ни одного ответа"});
     }
     if (n > kShownAnswers) {
         std::string message =
@@ -30,45 +45,35 @@ void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, std::v
                        Num(static_cast<int>(hidden - q.Correct.begin()) + 1) +
                        " не будет показан, и вопрос никогда не засчитается";
         }
-        out.push_back({map.answerCount, message});
+        out.Warn({map.answerCount, message});
     }
 }
 
 // Where a read character was no character of the file's encoding.
-void CheckReplacement(const SourceMap& map, std::vector<BankWarning>& out) {
+void CheckReplacement(const SourceMap& map, Warnings& out) {
     if (!map.firstReplacement) {
         return;
     }
-    const bool utf16 =
-        map.encoding == TextEncoding::Utf16Le || map.encoding == TextEncoding::Utf16Be;
-    out.push_back({*map.firstReplacement, utf16 ? "символ не в UTF-16, показан как «�»"
-                                                : "байт не в UTF-8, показан как «�»"});
-}
-
-// The questions an attempt asks: what the draw takes from the categories in use.
-long AskedQuestions(const TestBank& bank) {
-    long asked = 0;
-    for (std::size_t c = 0; c < CategoriesHeld(bank); ++c) {
-        const Категория& cat = bank.Categories[c];
-        if (cat.InUse && cat.AskCount > 0) {
-            asked += cat.AskCount;
-        }
+    const char* message = "байт не в UTF-8, показан как «�»";
+    if (map.encoding == TextEncoding::Utf16Le || map.encoding == TextEncoding::Utf16Be) {
+        message = "символ не в UTF-16, показан как «�»";
+    } else if (map.encoding == TextEncoding::Cp1251) {
+        message = "байт 0x98 не в кодировке Windows-1251, показан как «�»";
     }
-    return asked;
+    out.Warn({*map.firstReplacement, message});
 }
 
 // The first grade that needs more correct answers than there are questions.
-void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked,
-                          std::vector<BankWarning>& out) {
+void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked, Warnings& out) {
     for (std::size_t k = 0; k < map.thresholds.size(); ++k) {
         if (bank.GradeThresholds[k] > asked) {
             const std::string grade = Num(int(k) + 1);
-            out.push_back({map.thresholds[k],
-                           "порог оценки " + grade + " (" + Num(bank.GradeThresholds[k]) +
-                               ") больше числа задаваемых вопросов (" + Num(int(asked)) + "): " +
-                               (k + 1 == map.thresholds.size()
-                                    ? "оценку 5 получить нельзя"
-                                    : "оценки от " + grade + " до 5 получить нельзя")});
+            out.Warn({map.thresholds[k],
+                      "порог оценки " + grade + " (" + Num(bank.GradeThresholds[k]) +
+                          ") больше числа задаваемых вопросов (" + Num(int(asked)) + "): " +
+                          (k + 1 == map.thresholds.size()
+                               ? "оценку 5 получить нельзя"
+                               : "оценки от " + grade + " до 5 получить нельзя")});
             return;
         }
     }
@@ -76,15 +81,15 @@ void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked
 
 }  // namespace
 
-std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
-    std::vector<BankWarning> out;
+std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
+    Warnings out;
     CheckReplacement(map, out);
     for (std::size_t k = 1; k < map.thresholds.size(); ++k) {
         if (bank.GradeThresholds[k] < bank.GradeThresholds[k - 1]) {
-            out.push_back({map.thresholds[k],
-                           "пороги оценок не по возрастанию: порог оценки " + Num(int(k) + 1) +
-                               " (" + Num(bank.GradeThresholds[k]) + ") меньше порога оценки " +
-                               Num(int(k)) + " (" + Num(bank.GradeThresholds[k - 1]) + ")"});
+            out.Warn({map.thresholds[k], "пороги оценок не по возрастанию: порог оценки " +
+                                             Num(int(k) + 1) + " (" + Num(bank.GradeThresholds[k]) +
+                                             ") меньше порога оценки " + Num(int(k)) + " (" +
+                                             Num(bank.GradeThresholds[k - 1]) + ")"});
         }
     }
     bool anyInUse = false;
@@ -95,40 +100,37 @@ std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map) {
         anyInUse = anyInUse || cat.InUse;
         anyDrawn = anyDrawn || (cat.InUse && cat.AskCount > 0);
         if (!cat.InUse && cat.AskCount > 0) {
-            out.push_back({cmap.inUse, "категория не используется, но её вопросы (" +
-                                           Num(cat.AskCount) +
-                                           ") учитываются в числе «Вопросов в тесте»"});
+            out.Warn({cmap.inUse, "категория не используется, но её вопросы (" + Num(cat.AskCount) +
+                                      ") учитываются в числе «Вопросов в тесте»"});
         }
         if (cmap.askCountRead > cat.QuestionCount) {
-            out.push_back(
-                {cmap.askCount, "задано вопросов больше, чем хранится: " + Num(cmap.askCountRead) +
-                                    " из " + Num(cat.QuestionCount) + "; будет задано " +
-                                    Num(cat.AskCount)});
+            out.Warn({cmap.askCount,
+                      "задано вопросов больше, чем хранится: " + Num(cmap.askCountRead) + " из " +
+                          Num(cat.QuestionCount) + "; будет задано " + Num(cat.AskCount)});
         } else if (cat.AskCount < 0) {
-            out.push_back({cmap.askCount, "отрицательное число задаваемых вопросов (" +
-                                              Num(cat.AskCount) +
-                                              "): категория не даст вопросов, а число «Вопросов "
-                                              "в тесте» уменьшится"});
+            out.Warn({cmap.askCount, "отрицательное число задаваемых вопросов (" +
+                                         Num(cat.AskCount) +
+                                         "): категория не даст вопросов, а число «Вопросов "
+                                         "в тесте» уменьшится"});
         }
         for (std::size_t q = 0; q < cat.Questions.size() && q < cmap.questions.size(); ++q) {
             CheckQuestion(cat.Questions[q], cmap.questions[q], out);
         }
     }
     if (!anyInUse) {
-        out.push_back({map.categoryCount,
-                       "ни одна категория не используется: тестирование не "
-                       "начнётся"});
+        out.Warn({map.categoryCount,
+                  "ни одна категория не используется: тестирование не "
+                  "начнётся"});
     } else if (!anyDrawn) {
-        out.push_back({map.categoryCount,
-                       "ни одна используемая категория не задаёт вопросов: "
-                       "тестирование не начнётся"});
+        out.Warn({map.categoryCount,
+                  "ни одна используемая категория не задаёт вопросов: "
+                  "тестирование не начнётся"});
     } else {
-        CheckReachableGrades(bank, map, AskedQuestions(bank), out);
+        CheckReachableGrades(
+            bank, map, SumOverCategories(bank, &Категория::AskCount, SumOf::DrawnCategories).total,
+            out);
     }
-    std::stable_sort(out.begin(), out.end(), [](const BankWarning& a, const BankWarning& b) {
-        return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
-    });
-    return out;
+    return std::move(out).Sorted();
 }
 
 }  // namespace zachet

@@ -3,17 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "bank/diagnostic.h"
 #include "bank/loader.h"
 
 namespace zachet {
 
-// Something in a file that loads but is probably not what its author meant.
-struct BankWarning {
-    SourcePos pos;
-    std::string message;
-};
-
-// Warnings for a completely loaded bank, in file order.
-std::vector<BankWarning> CheckBank(const TestBank& bank, const SourceMap& map);
+// Warnings for a completely loaded bank, in file order: what loads but is probably not
+// what its author meant.
+std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map);
 
 }  // namespace zachet

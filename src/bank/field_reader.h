@@ -2,104 +2,84 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "bank/bank_text.h"
-#include "bank/file_input.h"
+#include "bank/diagnostic.h"
 #include "bank/int16.h"
-#include "bank/load_error.h"
+#include "bank/text_decode.h"
 
 namespace zachet {
 
-// What the loader is reading, for messages only; indices from 0, -1 when not inside one.
-struct FieldWhere {
-    const char* field = "";
-    int category = -1;
-    int question = -1;
-    int answer = -1;
-};
+// The longest text (name, category, question, answer) a test may hold, in characters: the
+// window cannot lay out much longer ones, and no teacher writes one of even 60,000.
+constexpr std::size_t kMaxTextChars = 65536;
 
-// "категория 2, вопрос 5" for a field's place in the test.
-std::string DescribeWhere(const FieldWhere& where);
-
-// Reads the typed fields of a test file. A field ends at a comma or a line end
-// (CR LF, LF or CR); blank lines are skipped; blanks around a field are ignored.
-// Only one chunk of the file is held at a time, however long its lines and fields.
+// Reads the typed fields of a test file held whole, as UTF-8 or as cp1251 bytes (each text
+// decoded as it is taken, each invalid UTF-8 stretch one U+FFFD; columns count
+// characters either way). A field ends
+// at a comma or a line end (CR LF, LF or CR); blank lines are skipped; blanks around a
+// field are ignored. Every failure throws DiagnosticError at the field's place, with what
+// was expected, the field's name and where in the test it stands.
 class FieldReader {
   public:
-    FieldReader(DecodedInput& input, TextArena& arena, std::size_t chunk);
+    // Valid UTF-8 is the quickest to count.
+    explicit FieldReader(const DecodedText& decoded)
+        : text_(decoded.text),
+          form_(decoded.validUtf8                      ? Form::ValidUtf8
+                : decoded.form == TextEncoding::Cp1251 ? Form::Cp1251
+                                                       : Form::Utf8) {}
 
-    void ReadText(BankText& into, const FieldWhere& where);
+    // Refuses a text longer than kMaxTextChars.
+    void ReadText(std::string& into, const char* field, const TestPlace& place);
     // A text field whose content is not kept.
-    void SkipText(const FieldWhere& where);
-    Int16 ReadInt16(const FieldWhere& where);
-    bool ReadBool(const FieldWhere& where);
+    void SkipText(const char* field, const TestPlace& place);
+    Int16 ReadInt16(const char* field, const TestPlace& place);
+    bool ReadBool(const char* field, const TestPlace& place);
 
     // Where the field read last began.
     SourcePos LastFieldPos() const { return fieldPos_; }
-    // Where the first character replaced by U+FFFD stands, if there is one before
-    // the place the reader has got to.
-    std::optional<SourcePos> FirstReplacementRead();
+    // The bytes read so far.
+    std::size_t Offset() const { return pos_; }
+    // The place of a byte of the text, counted as the reader counts lines and columns.
+    SourcePos PositionOf(std::size_t offset) const;
 
-    [[noreturn]] void Fail(const std::string& what, const FieldWhere& where) const;
+    [[noreturn]] void Fail(const std::string& what, const TestPlace& place) const;
 
   private:
     enum class Separator { Start, Comma, LineEnd, End };
-    struct Unquoted;
+    enum class Form { ValidUtf8, Utf8, Cp1251 };
 
-    // The next byte, or -1 at the end of the file.
-    int Peek() {
-        if (pos_ == end_ && !Fill()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(buf_[pos_]);
-    }
-    bool Fill();
-    std::size_t Abs(std::size_t index) const { return base_ + index; }
+    // The next byte, or -1 at the end of the text.
+    int Peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
     // The line end at pos_, in any of its forms.
     void ConsumeLineEnd();
-    void StartLine();
     void SkipBlanks();
     // Skips blanks and blank lines; false when the file has ended where a field should be.
-    bool BeginField();
+    bool BeginField(const char* expected, const char* field, const TestPlace& place);
     void EndField();
-    // An unquoted field, up to its separator.
-    void ScanUnquoted(Unquoted& field);
-    // The same for a number or truth value: true with the field in whole, without its
-    // trailing blanks, when it lies in the buffer; otherwise false, with field filled.
-    bool ScanScalar(std::string_view& whole, Unquoted& field);
-    void ReadUnquotedText(bool keep);
-    void ReadQuotedText(const FieldWhere& where, bool keep);
-    void ReadTextInto(const FieldWhere& where, bool keep);
-    std::string Decode(std::string_view bytes) const;
-    void CountColumnsTo(std::size_t abs);
-    SourcePos PosAt(std::size_t abs);
-    [[noreturn]] void FailAt(SourcePos pos, const std::string& what, const FieldWhere& where) const;
-    [[noreturn]] void FailFound(const char* expected, const Unquoted& field,
-                                const FieldWhere& where);
-    [[noreturn]] void FailEnd(const char* expected, const FieldWhere& where);
+    // An unquoted field from pos_ up to its separator, without its trailing blanks.
+    std::string_view ScanUnquoted();
+    void ReadTextInto(std::string* into, const char* field, const TestPlace& place);
+    SourcePos PosAt(std::size_t offset);
+    // The first CR or LF in [from, to), or to.
+    std::size_t FindLineEnd(std::size_t from, std::size_t to) const;
+    // Characters in a stretch of the text.
+    std::size_t Chars(std::string_view stretch) const;
+    // A stretch of the text as UTF-8.
+    void AppendDecoded(std::string& out, std::string_view stretch) const;
+    std::string Excerpt(std::string_view stretch) const;
+    [[noreturn]] void FailAt(SourcePos pos, const std::string& what, const TestPlace& place) const;
+    [[noreturn]] void FailFound(const char* expected, std::string_view found, const char* field,
+                                const TestPlace& place) const;
 
-    DecodedInput& input_;
-    TextArena& arena_;
-    bool utf8_;
-    std::unique_ptr<char[]> buf_;
-    std::size_t capacity_;
+    std::string_view text_;
+    Form form_;
     std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-    std::size_t base_ = 0;  // offset in the decoded file of buf_[0]
-    bool eof_ = false;
     std::int64_t line_ = 1;
-    std::size_t lineStart_ = 0;  // offsets in the decoded file from here on
-    // UTF-8 columns: characters from the line's start up to colAt_.
+    // Columns: characters from the line's start up to colAt_.
     std::size_t colAt_ = 0;
     std::int64_t colChars_ = 0;
-    // The first U+FFFD the input put in, until its position is known.
-    std::size_t replacedAt_ = std::string::npos;
-    bool replacementPending_ = false;
-    std::optional<SourcePos> replacementPos_;
     Separator last_ = Separator::Start;
     SourcePos fieldPos_;
 };

@@ -27,7 +27,7 @@ std::string TimeLimitText(const TestBank& bank) {
 }
 
 std::array<std::string, 5> TestInfoTexts(const TestBank& bank) {
-    return {bank.TestName.Utf8(), CategoryCountText(bank), AllQuestionsText(bank),
+    return {bank.TestName, CategoryCountText(bank), AllQuestionsText(bank),
             PlannedQuestionsText(bank), TimeLimitText(bank)};
 }
 

@@ -11,7 +11,7 @@ namespace zachet {
 std::string NumberText(Int16 value);
 
 // The texts of the test information panel, each built from the bank the same way
-// for the window and for the checker. The counting ones throw OverflowError.
+// for the window and for the checker. The counting ones throw DiagnosticError.
 std::string CategoryCountText(const TestBank& bank);
 std::string AllQuestionsText(const TestBank& bank);
 std::string PlannedQuestionsText(const TestBank& bank);

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <stdexcept>
+
+#include "bank/diagnostic.h"
 
 namespace zachet {
 
@@ -12,16 +13,10 @@ using Int16 = std::int16_t;
 constexpr long kInt16Min = std::numeric_limits<Int16>::min();
 constexpr long kInt16Max = std::numeric_limits<Int16>::max();
 
-// A 16-bit result that does not fit. Arithmetic on counts never wraps silently.
-class OverflowError : public std::overflow_error {
-  public:
-    using std::overflow_error::overflow_error;
-};
-
-// Narrows a wider result to 16 bits, throwing instead of wrapping.
+// Narrows a wider result to 16 bits, throwing DiagnosticError instead of wrapping.
 constexpr Int16 CheckedInt16(long value) {
     if (value < kInt16Min || value > kInt16Max) {
-        throw OverflowError("16-bit overflow");
+        throw DiagnosticError({}, "число вне пределов от -32768 до 32767");
     }
     return static_cast<Int16>(value);
 }

@@ -1,17 +1,19 @@
 #include "bank/loader.h"
 
+#include <variant>
+
+#include "bank/field_reader.h"
+#include "bank/read_file.h"
+
 namespace zachet {
 
 namespace {
-
-// A stream of unknown length gets the blocks of a large file.
-constexpr std::size_t kUnknownSize = std::size_t{1} << 20;
 
 constexpr const char* kUtf16WithoutMark =
     "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и программа не может его "
     "прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
 
-// One load in progress: the open file's reader and the bank it fills.
+// One load in progress: the file's reader and the bank it fills.
 class Loader {
   public:
     Loader(TestBank& bank, FieldReader& reader, SourceMap& map)
@@ -24,7 +26,7 @@ class Loader {
   private:
     SourcePos Pos() const { return reader_.LastFieldPos(); }
     // A count that sizes a list; a negative one cannot.
-    void RequireCount(Int16 count, const FieldWhere& where) const;
+    void RequireCount(Int16 count, const char* field, const TestPlace& place) const;
 
     TestBank& bank_;
     FieldReader& reader_;
@@ -32,31 +34,31 @@ class Loader {
     long stored_ = 0;  // questions of the categories read so far
 };
 
-void Loader::RequireCount(Int16 count, const FieldWhere& where) const {
+void Loader::RequireCount(Int16 count, const char* field, const TestPlace& place) const {
     if (count < 0) {
-        reader_.Fail(std::string(where.field) + " не может быть отрицательным, найдено «" +
+        reader_.Fail(std::string(field) + " не может быть отрицательным, найдено «" +
                          std::to_string(count) + "»",
-                     where);
+                     place);
     }
 }
 
 void Loader::ReadHeader() {
-    reader_.ReadText(bank_.TestName, {"название теста"});
-    bank_.TimeLimitMinutes = reader_.ReadInt16({"время на тест в минутах"});
-    bank_.StrictMode = reader_.ReadBool({"строгий режим"});
+    const TestPlace header;
+    reader_.ReadText(bank_.TestName, "название теста", header);
+    bank_.TimeLimitMinutes = reader_.ReadInt16("время на тест в минутах", header);
+    bank_.StrictMode = reader_.ReadBool("строгий режим", header);
     static constexpr std::array<const char*, 5> kThresholds = {
         "порог оценки 1", "порог оценки 2", "порог оценки 3", "порог оценки 4", "порог оценки 5"};
     for (std::size_t k = 0; k < kThresholds.size(); ++k) {
-        bank_.GradeThresholds[k] = reader_.ReadInt16({kThresholds[k]});
+        bank_.GradeThresholds[k] = reader_.ReadInt16(kThresholds[k], header);
         map_.thresholds[k] = Pos();
     }
-    reader_.ReadBool({"неиспользуемый признак"});
-    reader_.SkipText({"неиспользуемый текст"});
+    reader_.ReadBool("неиспользуемый признак", header);
+    reader_.SkipText("неиспользуемый текст", header);
 
-    const FieldWhere where{"число категорий"};
-    bank_.CategoryCount = reader_.ReadInt16(where);
+    bank_.CategoryCount = reader_.ReadInt16("число категорий", header);
     map_.categoryCount = Pos();
-    RequireCount(bank_.CategoryCount, where);
+    RequireCount(bank_.CategoryCount, "число категорий", header);
     bank_.Categories.clear();
     bank_.Categories.resize(static_cast<std::size_t>(bank_.CategoryCount));
     map_.categories.assign(bank_.Categories.size(), {});
@@ -70,28 +72,27 @@ void Loader::ReadCategory(Int16 c) {
         return;
     }
     Категория& cat = bank_.Categories[static_cast<std::size_t>(c)];
-    FieldWhere where{"название категории", c};
-    reader_.ReadText(cat.Name, where);
+    const TestPlace place{c};
+    reader_.ReadText(cat.Name, "название категории", place);
     SourceMap::Category& mapped = map_.categories[static_cast<std::size_t>(c)];
-    where.field = "признак «категория используется»";
-    cat.InUse = reader_.ReadBool(where);
+    cat.InUse = reader_.ReadBool("признак «категория используется»", place);
     mapped.inUse = Pos();
-    where.field = "число задаваемых вопросов";
-    cat.AskCount = reader_.ReadInt16(where);
+    cat.AskCount = reader_.ReadInt16("число задаваемых вопросов", place);
     mapped.askCount = Pos();
     mapped.askCountRead = cat.AskCount;
-    where.field = "число вопросов";
-    cat.QuestionCount = reader_.ReadInt16(where);
+    cat.QuestionCount = reader_.ReadInt16("число вопросов", place);
     mapped.questionCount = Pos();
     if (cat.AskCount > cat.QuestionCount) {
         cat.AskCount = cat.QuestionCount;
     }
-    RequireCount(cat.QuestionCount, where);
+    RequireCount(cat.QuestionCount, "число вопросов", place);
     // The window could not count more, so a larger test is refused before its questions
     // take any memory.
-    stored_ += cat.QuestionCount;
-    if (stored_ > kInt16Max) {
-        throw LoadError(SumOutOfRangeMessage("сумма вопросов", true), Pos());
+    const CategorySum stored =
+        SumOverCategories(&cat, 1, &Категория::QuestionCount, SumOf::AllCategories, stored_);
+    stored_ = stored.total;
+    if (stored.leftRangeAt != std::string::npos) {
+        throw DiagnosticError(Pos(), SumOutOfRangeMessage("сумма вопросов", true));
     }
     cat.Questions.clear();
     cat.Questions.resize(static_cast<std::size_t>(cat.QuestionCount));
@@ -112,63 +113,48 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     Вопрос& question = cat.Questions[static_cast<std::size_t>(q)];
     SourceMap::Question& mapped =
         map_.categories[static_cast<std::size_t>(c)].questions[static_cast<std::size_t>(q)];
-    FieldWhere where{"текст вопроса", c, q};
-    reader_.ReadText(question.Text, where);
+    TestPlace place{c, q};
+    reader_.ReadText(question.Text, "текст вопроса", place);
     mapped.text = Pos();
-    where.field = "число ответов";
-    question.AnswerCount = reader_.ReadInt16(where);
+    question.AnswerCount = reader_.ReadInt16("число ответов", place);
     mapped.answerCount = Pos();
-    RequireCount(question.AnswerCount, where);
+    RequireCount(question.AnswerCount, "число ответов", place);
     const auto n = static_cast<std::size_t>(question.AnswerCount);
     question.Answers.clear();
     question.Answers.resize(n);
     question.Correct.assign(n, false);
     for (std::size_t k = 0; k < n; ++k) {
-        where.answer = static_cast<int>(k);
-        where.field = "текст ответа";
-        reader_.ReadText(question.Answers[k], where);
-        where.field = "признак правильного ответа";
-        question.Correct[k] = reader_.ReadBool(where);
+        place.answer = static_cast<int>(k);
+        reader_.ReadText(question.Answers[k], "текст ответа", place);
+        question.Correct[k] = reader_.ReadBool("признак правильного ответа", place);
     }
-}
-
-SourceMap LoadInput(TestBank& bank, ByteInput& in, const ReadSizes& sizes) {
-    const EncodingGuess guess = SniffEncoding(in, sizes.sniffChunk);
-    if (guess.utf16WithoutMark) {
-        throw LoadError(kUtf16WithoutMark, {});
-    }
-    DecodedInput decoded(in, guess, sizes.readChunk);
-    const std::size_t size = in.Size();
-    TextArena arena(decoded.Utf8() ? StoredEncoding::Utf8 : StoredEncoding::Cp1251,
-                    size == std::string::npos ? kUnknownSize : size);
-    // A small file needs no more than itself, whatever the chunk.
-    const std::size_t chunk =
-        size == std::string::npos ? sizes.readChunk : std::min(sizes.readChunk, size + 1);
-    FieldReader reader(decoded, arena, chunk);
-    SourceMap map;
-    map.encoding = guess.encoding;
-    Loader(bank, reader, map).ReadHeader();
-    map.firstReplacement = reader.FirstReplacementRead();
-    return map;
 }
 
 }  // namespace
 
-std::string SumOutOfRangeMessage(std::string_view sum, bool above) {
-    return std::string(sum) + (above ? " больше 32767" : " меньше -32768") +
-           ", программа не сможет её показать";
+SourceMap LoadTestBytes(TestBank& bank, std::string bytes) {
+    ClearBank(bank);
+    const DecodedText decoded = DecodeText(std::move(bytes), Decoding::TextByText);
+    if (decoded.guess.utf16WithoutMark) {
+        throw DiagnosticError({}, kUtf16WithoutMark);
+    }
+    FieldReader reader(decoded);
+    SourceMap map;
+    map.encoding = decoded.guess.encoding;
+    Loader(bank, reader, map).ReadHeader();
+    if (decoded.firstReplacement < reader.Offset()) {
+        map.firstReplacement = reader.PositionOf(decoded.firstReplacement);
+    }
+    return map;
 }
 
-SourceMap LoadTestStream(TestBank& bank, std::istream& in, const ReadSizes& sizes) {
+SourceMap LoadTestFile(TestBank& bank, const std::string& path) {
     ClearBank(bank);
-    StreamInput input(in);
-    return LoadInput(bank, input, sizes);
-}
-
-SourceMap LoadTestFile(TestBank& bank, const std::string& path, const ReadSizes& sizes) {
-    ClearBank(bank);
-    FileInput input(path);  // closed on every way out
-    return LoadInput(bank, input, sizes);
+    auto read = ReadWholeFile(PathFromUtf8(path));
+    if (auto* failure = std::get_if<Diagnostic>(&read)) {
+        throw DiagnosticError(std::move(*failure));
+    }
+    return LoadTestBytes(bank, std::get<std::string>(std::move(read)));
 }
 
 }  // namespace zachet

@@ -1,7 +1,6 @@
 #include "bank/open_test.h"
 
 #include <new>
-#include <optional>
 #include <stdexcept>
 
 namespace zachet {
@@ -20,23 +19,8 @@ constexpr CountSum kStoredSum{&Категория::QuestionCount, &SourceMap::Ca
 constexpr CountSum kPlannedSum{&Категория::AskCount, &SourceMap::Category::askCount,
                                "сумма задаваемых вопросов"};
 
-// The first count at which a sum leaves the 16-bit range: where the summary would fail.
-std::optional<OpenFailure> CheckSum(const TestBank& bank, const SourceMap& map,
-                                    const CountSum& sum) {
-    const std::size_t n = std::min(CategoriesHeld(bank), map.categories.size());
-    long total = 0;
-    for (std::size_t c = 0; c < n; ++c) {
-        total += bank.Categories[c].*sum.count;
-        if (total > kInt16Max || total < kInt16Min) {
-            return OpenFailure{map.categories[c].*sum.pos,
-                               SumOutOfRangeMessage(sum.what, total > 0)};
-        }
-    }
-    return std::nullopt;
-}
-
 template <typename Load>
-std::variant<OpenedTest, OpenFailure> Open(Load load) {
+std::variant<OpenedTest, Diagnostic> Open(Load load) {
     try {
         OpenedTest test;
         test.map = load(test.bank);
@@ -44,37 +28,39 @@ std::variant<OpenedTest, OpenFailure> Open(Load load) {
             return *std::move(failure);
         }
         return test;
-    } catch (const LoadError& e) {
-        return OpenFailure{e.Position(), e.Message()};
+    } catch (const DiagnosticError& e) {
+        return e.Get();
     } catch (const std::bad_alloc&) {
-        return OpenFailure{{}, "недостаточно памяти, чтобы открыть файл", true};
-    } catch (const std::length_error&) {
-        return OpenFailure{{}, "в файле есть текст длиннее 4 ГиБ: программа его не покажет"};
+        return Diagnostic{{}, Severity::NoMemory, "недостаточно памяти, чтобы открыть файл", {}};
     } catch (const std::exception&) {
-        return OpenFailure{{}, "файл не удалось прочитать"};
+        return Diagnostic{{}, Severity::Error, "файл не удалось прочитать", {}};
     }
 }
 
 }  // namespace
 
-std::optional<OpenFailure> CheckCountSums(const TestBank& bank, const SourceMap& map) {
+std::optional<Diagnostic> CheckCountSums(const TestBank& bank, const SourceMap& map) {
     // A loaded bank's stored sum never crosses (the load refuses it first); a bank built
     // another way may.
+    const std::size_t n = std::min(CategoriesHeld(bank), map.categories.size());
     for (const CountSum& sum : {kStoredSum, kPlannedSum}) {
-        if (auto failure = CheckSum(bank, map, sum)) {
-            return failure;
+        const CategorySum total = SumOverCategories(bank.Categories.data(), n, sum.count);
+        if (total.leftRangeAt != std::string::npos) {
+            return Diagnostic{map.categories[total.leftRangeAt].*sum.pos,
+                              Severity::Error,
+                              SumOutOfRangeMessage(sum.what, total.leftAbove),
+                              {}};
         }
     }
     return std::nullopt;
 }
 
-std::variant<OpenedTest, OpenFailure> OpenTestFile(const std::string& path,
-                                                   const ReadSizes& sizes) {
-    return Open([&](TestBank& bank) { return LoadTestFile(bank, path, sizes); });
+std::variant<OpenedTest, Diagnostic> OpenTestFile(const std::string& path) {
+    return Open([&](TestBank& bank) { return LoadTestFile(bank, path); });
 }
 
-std::variant<OpenedTest, OpenFailure> OpenTestStream(std::istream& in, const ReadSizes& sizes) {
-    return Open([&](TestBank& bank) { return LoadTestStream(bank, in, sizes); });
+std::variant<OpenedTest, Diagnostic> OpenTestBytes(std::string bytes) {
+    return Open([&](TestBank& bank) { return LoadTestBytes(bank, std::move(bytes)); });
 }
 
 }  // namespace zachet

@@ -21,26 +21,50 @@ std::size_t CategoriesHeld(const TestBank& bank) {
     return std::min(static_cast<std::size_t>(bank.CategoryCount), bank.Categories.size());
 }
 
+CategorySum SumOverCategories(const Категория* first, std::size_t n, Int16 Категория::*count,
+                              SumOf which, long start) {
+    CategorySum sum{start};
+    for (std::size_t c = 0; c < n; ++c) {
+        const Категория& cat = first[c];
+        if (which == SumOf::DrawnCategories && !(cat.InUse && cat.AskCount > 0)) {
+            continue;
+        }
+        sum.total += cat.*count;
+        if (sum.leftRangeAt == std::string::npos &&
+            (sum.total > kInt16Max || sum.total < kInt16Min)) {
+            sum.leftRangeAt = c;
+            sum.leftAbove = sum.total > 0;
+        }
+    }
+    return sum;
+}
+
+CategorySum SumOverCategories(const TestBank& bank, Int16 Категория::*count, SumOf which) {
+    return SumOverCategories(bank.Categories.data(), CategoriesHeld(bank), count, which);
+}
+
+std::string SumOutOfRangeMessage(const std::string& sum, bool above) {
+    return sum + (above ? " больше 32767" : " меньше -32768") + ", программа не сможет её показать";
+}
+
 namespace {
 
-template <typename Field>
-Int16 SumOverCategories(const TestBank& bank, Field field) {
-    Int16 total = 0;
-    const std::size_t n = CategoriesHeld(bank);
-    for (std::size_t c = 0; c < n; ++c) {
-        total = Add16(total, bank.Categories[c].*field);
+Int16 CheckedSum(const TestBank& bank, Int16 Категория::*count, const char* what) {
+    const CategorySum sum = SumOverCategories(bank, count);
+    if (sum.leftRangeAt != std::string::npos) {
+        throw DiagnosticError({}, SumOutOfRangeMessage(what, sum.leftAbove));
     }
-    return total;
+    return static_cast<Int16>(sum.total);
 }
 
 }  // namespace
 
 Int16 CountAllQuestions(const TestBank& bank) {
-    return SumOverCategories(bank, &Категория::QuestionCount);
+    return CheckedSum(bank, &Категория::QuestionCount, "сумма вопросов");
 }
 
 Int16 CountPlannedQuestions(const TestBank& bank) {
-    return SumOverCategories(bank, &Категория::AskCount);
+    return CheckedSum(bank, &Категория::AskCount, "сумма задаваемых вопросов");
 }
 
 }  // namespace zachet

@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bank/utf8.h"
+
 namespace zachet {
 
 namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 constexpr std::array<char16_t, 128> kCp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
@@ -27,93 +31,236 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
 };
+constexpr unsigned char kCp1251Undefined = 0x98;
 
-constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
-    std::array<Utf8Form, 256> forms{};
-    for (unsigned b = 0; b < 256; ++b) {
-        const unsigned cp = b < 0x80 ? b : kCp1251High[b - 0x80];
-        Utf8Form& f = forms[b];
-        if (cp < 0x80) {
-            f.bytes[0] = static_cast<char>(cp);
-            f.length = 1;
-        } else if (cp < 0x800) {
-            f.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-            f.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            f.length = 2;
-        } else {
-            f.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-            f.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            f.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            f.length = 3;
+// The UTF-8 form of one cp1251 byte, four bytes in all, so that a decoder can store a
+// whole form at once and step by its length.
+struct Utf8Form {
+    std::array<char, 3> bytes{};
+    std::uint8_t length = 0;
+};
+static_assert(sizeof(Utf8Form) == 4);
+
+// The UTF-8 of every cp1251 byte, worked out once.
+const std::array<Utf8Form, 256>& Cp1251Forms() {
+    static const std::array<Utf8Form, 256> forms = [] {
+        std::array<Utf8Form, 256> f{};
+        for (unsigned b = 0; b < 256; ++b) {
+            std::string utf8;
+            AppendUtf8(utf8, b < 0x80 ? b : kCp1251High[b - 0x80]);
+            std::copy(utf8.begin(), utf8.end(), f[b].bytes.begin());
+            f[b].length = static_cast<std::uint8_t>(utf8.size());
         }
-    }
+        return f;
+    }();
     return forms;
 }
 
-constexpr std::array<Utf8Form, 256> kUtf8Forms = MakeUtf8Forms();
+// The characters Russian text is written with, beyond ASCII: the evidence that a few
+// bytes that are not UTF-8 are a pasted note, not the encoding of the whole file.
+bool RussianChar(char32_t cp) {
+    return (cp >= 0x0400 && cp <= 0x045F) || cp == 0x0490 || cp == 0x0491 || cp == 0x00A0 ||
+           cp == 0x00AB || cp == 0x00BB || cp == 0x2013 || cp == 0x2014 || cp == 0x2026 ||
+           (cp >= 0x201C && cp <= 0x201E) || cp == 0x2116;
+}
 
-enum class Utf8Scan { Valid, Invalid, Incomplete };
+struct ByteOrderMark {
+    std::string_view bytes;
+    TextEncoding encoding;
+};
 
-// Checks one sequence starting at p; on Valid, length is its byte count.
-Utf8Scan ScanSequence(const unsigned char* p, std::size_t avail, std::size_t& length) {
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) {
-        length = 1;
-        return Utf8Scan::Valid;
+constexpr std::array<ByteOrderMark, 3> kMarks = {{
+    {"\xEF\xBB\xBF", TextEncoding::Utf8},
+    {"\xFF\xFE", TextEncoding::Utf16Le},
+    {"\xFE\xFF", TextEncoding::Utf16Be},
+}};
+
+// UTF-16 without a mark: in the first line, the bytes at one parity of offset are the high
+// bytes of its characters, zero for Latin and 04 for Cyrillic.
+bool LooksLikeUtf16(std::string_view bytes, bool& littleEndian) {
+    const std::size_t end =
+        std::min({bytes.size(),
+                  bytes.find('\n') == std::string_view::npos ? bytes.size() : bytes.find('\n') + 1,
+                  EncodingGuess::kFirstLineBytes});
+    std::array<std::size_t, 2> zeros{};
+    std::array<std::size_t, 2> count{};
+    std::array<bool, 2> allHigh{true, true};
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        zeros[i % 2] += b == 0;
+        ++count[i % 2];
+        allHigh[i % 2] = allHigh[i % 2] && (b == 0 || b == 4);
     }
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0)
-            lo = 0xA0;  // overlong
-        if (b0 == 0xED)
-            hi = 0x9F;  // surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0)
-            lo = 0x90;  // overlong
-        if (b0 == 0xF4)
-            hi = 0x8F;  // above U+10FFFF
+    for (const std::size_t parity : {std::size_t{0}, std::size_t{1}}) {
+        const std::size_t other = 1 - parity;
+        const bool zerosOnly = zeros[parity] >= 2 && zeros[other] == 0;
+        const bool highBytes = allHigh[parity] && count[parity] >= 2 && zeros[other] == 0;
+        if (zerosOnly || highBytes) {
+            littleEndian = parity == 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+DecodedText DecodeUtf8(std::string bytes, std::size_t mark) {
+    DecodedText out;
+    bytes.erase(0, mark);
+    out.firstReplacement = FirstInvalidUtf8(bytes);
+    if (out.firstReplacement == std::string::npos) {
+        out.text = std::move(bytes);
     } else {
-        return Utf8Scan::Invalid;
+        AppendValidUtf8(out.text, bytes);
     }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= avail) {
-            return Utf8Scan::Incomplete;
+    return out;
+}
+
+DecodedText DecodeUtf16(std::string_view in, bool littleEndian) {
+    DecodedText out;
+    out.text.reserve(in.size() + in.size() / 2);
+    const auto replace = [&out] {
+        if (out.firstReplacement == std::string::npos) {
+            out.firstReplacement = out.text.size();
         }
-        const unsigned char lower = i == 1 ? lo : 0x80;
-        const unsigned char upper = i == 1 ? hi : 0xBF;
-        if (p[i] < lower || p[i] > upper) {
-            return Utf8Scan::Invalid;
+        AppendUtf8(out.text, kReplacement);
+    };
+    const auto unitAt = [&](std::size_t i) {
+        const auto first = static_cast<unsigned char>(in[i]);
+        const auto second = static_cast<unsigned char>(in[i + 1]);
+        return littleEndian ? char32_t(first | (second << 8)) : char32_t((first << 8) | second);
+    };
+    char32_t high = 0;
+    std::size_t i = 0;
+    for (; i + 1 < in.size(); i += 2) {
+        const char32_t unit = unitAt(i);
+        if (high != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                AppendUtf8(out.text, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+                high = 0;
+                continue;
+            }
+            replace();
+            high = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            replace();
+        } else {
+            AppendUtf8(out.text, unit);
         }
     }
-    return Utf8Scan::Valid;
+    if (high != 0 || i < in.size()) {
+        replace();  // a pair or a unit cut off by the end
+    }
+    return out;
 }
 
 }  // namespace
 
-const std::array<Utf8Form, 256>& Cp1251Forms() {
-    return kUtf8Forms;
+EncodingGuess GuessEncoding(std::string_view bytes) {
+    EncodingGuess guess;
+    for (const ByteOrderMark& mark : kMarks) {
+        if (bytes.starts_with(mark.bytes)) {
+            guess.encoding = mark.encoding;
+            guess.markLength = mark.bytes.size();
+            return guess;
+        }
+    }
+    bool littleEndian = false;
+    if (LooksLikeUtf16(bytes, littleEndian)) {
+        guess.encoding = littleEndian ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        guess.utf16WithoutMark = true;
+        return guess;
+    }
+    std::size_t valid = 0;    // V
+    std::size_t russian = 0;  // E
+    std::size_t invalid = 0;  // stretches that are not UTF-8
+    std::size_t places = 0;   // P
+    bool inPlace = false;
+    for (std::size_t i = 0;
+         i < bytes.size() && valid + invalid < EncodingGuess::kDecidingSequences;) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            inPlace = false;  // ASCII ends a place
+            ++i;
+            continue;
+        }
+        const Utf8Sequence seq = ScanUtf8(bytes, i);
+        if (seq.valid) {
+            std::size_t next = i;
+            russian += RussianChar(NextCodePoint(bytes, next));
+            ++valid;
+            inPlace = false;
+        } else {
+            ++invalid;
+            places += !inPlace;
+            inPlace = true;
+        }
+        i += seq.length;
+    }
+    if (valid > 0 && (valid >= 4 * places || russian >= places)) {
+        guess.encoding = TextEncoding::Utf8;
+    }
+    return guess;
 }
 
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+    const auto& forms = Cp1251Forms();
     std::size_t length = 0;
     for (const char ch : cp1251) {
-        length += kUtf8Forms[static_cast<unsigned char>(ch)].length;
+        length += forms[static_cast<unsigned char>(ch)].length;
     }
     const std::size_t start = out.size();
     // Room for the last whole-form store past the end, then cut back to the text.
     out.resize(start + length + sizeof(Utf8Form));
     char* dst = out.data() + start;
     for (const char ch : cp1251) {
-        const Utf8Form& f = kUtf8Forms[static_cast<unsigned char>(ch)];
+        const Utf8Form& f = forms[static_cast<unsigned char>(ch)];
         std::memcpy(dst, &f, sizeof f);
         dst += f.length;
     }
     out.resize(start + length);
+}
+
+DecodedText DecodeText(std::string bytes, Decoding decoding) {
+    const EncodingGuess guess = GuessEncoding(bytes);
+    DecodedText out;
+    const std::string_view body = std::string_view(bytes).substr(guess.markLength);
+    switch (guess.encoding) {
+        case TextEncoding::Utf8:
+            if (decoding == Decoding::TextByText) {
+                bytes.erase(0, guess.markLength);
+                out.firstReplacement = FirstInvalidUtf8(bytes);
+                out.validUtf8 = out.firstReplacement == std::string::npos;
+                out.text = std::move(bytes);
+            } else {
+                out = DecodeUtf8(std::move(bytes), guess.markLength);
+            }
+            break;
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            out = DecodeUtf16(body, guess.encoding == TextEncoding::Utf16Le);
+            break;
+        case TextEncoding::Cp1251: {
+            const std::size_t undefined = body.find(static_cast<char>(kCp1251Undefined));
+            if (decoding == Decoding::TextByText) {
+                out.text = std::move(bytes);
+                out.form = TextEncoding::Cp1251;
+                out.firstReplacement = undefined;
+                out.validUtf8 = false;
+            } else {
+                const std::size_t split = std::min(undefined, body.size());
+                AppendCp1251AsUtf8(out.text, body.substr(0, split));
+                if (undefined != std::string_view::npos) {
+                    out.firstReplacement = out.text.size();
+                }
+                AppendCp1251AsUtf8(out.text, body.substr(split));
+            }
+            break;
+        }
+    }
+    out.guess = guess;
+    return out;
 }
 
 std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* unencodable) {
@@ -122,351 +269,25 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
     }
     std::string out;
     out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        if (p[i] < 0x80) {
-            out += static_cast<char>(p[i++]);
-            continue;
-        }
-        std::size_t length = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t from = i;
+        const bool valid = ScanUtf8(utf8, i).valid;
+        const char32_t cp = NextCodePoint(utf8, i);
         char byte = replacement;
-        if (ScanSequence(p + i, n - i, length) == Utf8Scan::Valid) {
-            char32_t cp = p[i] & (0xFF >> (length + 1));
-            for (std::size_t k = 1; k < length; ++k) {
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-            }
+        if (cp < 0x80) {
+            byte = static_cast<char>(cp);
+        } else if (valid && cp != kReplacement) {
             // U+FFFD stands for the undefined byte 0x98 only when decoding; never encode it.
             const auto* found = std::find(kCp1251High.begin(), kCp1251High.end(), cp);
-            if (cp != 0xFFFD && found != kCp1251High.end()) {
+            if (found != kCp1251High.end()) {
                 byte = static_cast<char>(0x80 + (found - kCp1251High.begin()));
             }
-        } else {
-            length = 1;
         }
-        if (byte == replacement && unencodable && *unencodable == std::string_view::npos) {
-            *unencodable = i;
+        if (byte == replacement && cp >= 0x80 && unencodable &&
+            *unencodable == std::string_view::npos) {
+            *unencodable = from;
         }
         out += byte;
-        i += length;
-    }
-    return out;
-}
-
-Utf8Scanner::Step Utf8Scanner::Feed(unsigned char byte) {
-    if (need_ > 0) {
-        const bool fits = byte >= lo_ && byte <= hi_;
-        lo_ = 0x80;
-        hi_ = 0xBF;
-        if (!fits) {
-            need_ = 0;
-            pending_ = 0;
-            return Step::Invalid;
-        }
-        if (--need_ == 0) {
-            pending_ = 0;
-            return Step::Char;
-        }
-        ++pending_;
-        return Step::Pending;
-    }
-    if (byte < 0x80) {
-        return Step::Char;
-    }
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        need_ = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        need_ = 2;
-        if (byte == 0xE0)
-            lo_ = 0xA0;  // overlong
-        if (byte == 0xED)
-            hi_ = 0x9F;  // surrogates
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        need_ = 3;
-        if (byte == 0xF0)
-            lo_ = 0x90;  // overlong
-        if (byte == 0xF4)
-            hi_ = 0x8F;  // above U+10FFFF
-    } else {
-        return Step::Stray;
-    }
-    pending_ = 1;
-    return Step::Pending;
-}
-
-namespace {
-
-struct ByteOrderMark {
-    std::array<unsigned char, 3> bytes;
-    std::size_t length;
-    TextEncoding encoding;
-};
-
-constexpr std::array<ByteOrderMark, 3> kMarks = {{
-    {{0xEF, 0xBB, 0xBF}, 3, TextEncoding::Utf8},
-    {{0xFF, 0xFE, 0}, 2, TextEncoding::Utf16Le},
-    {{0xFE, 0xFF, 0}, 2, TextEncoding::Utf16Be},
-}};
-
-// The byte-order mark that the first bytes make, or 0.
-std::size_t MarkLength(const std::array<unsigned char, 3>& head, std::size_t have,
-                       TextEncoding& encoding) {
-    for (const ByteOrderMark& mark : kMarks) {
-        if (have >= mark.length &&
-            std::equal(mark.bytes.begin(), mark.bytes.begin() + static_cast<long>(mark.length),
-                       head.begin())) {
-            encoding = mark.encoding;
-            return mark.length;
-        }
-    }
-    return 0;
-}
-
-// Eight bytes with no high bit: plain ASCII, which changes no count.
-bool AsciiWord(const unsigned char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ULL) == 0;
-}
-
-}  // namespace
-
-void EncodingSniffer::CountInvalid() {
-    ++invalid_;
-    invalidRuns_ += !inInvalidRun_;
-    inInvalidRun_ = true;
-}
-
-bool EncodingSniffer::LooksLikeUtf16() const {
-    return (zerosEven_ >= 2 && zerosOdd_ == 0) || (zerosOdd_ >= 2 && zerosEven_ == 0);
-}
-
-bool EncodingSniffer::Decided() const {
-    if (mark_ > 0) {
-        return true;
-    }
-    // The first line ends after the first bytes, so a mark has been seen by then.
-    return firstLineDone_ && (LooksLikeUtf16() || valid_ + invalid_ >= kDecidingSequences);
-}
-
-bool EncodingSniffer::Feed(std::string_view chunk) {
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
-    const std::size_t n = chunk.size();
-    for (std::size_t i = 0; i < n;) {
-        if (Decided()) {
-            return false;
-        }
-        // The common case once the first line is behind: long runs of ASCII.
-        if (firstLineDone_ && scanner_.PendingBytes() == 0) {
-            while (i + 8 <= n && AsciiWord(p + i)) {
-                i += 8;
-                offset_ += 8;
-            }
-            if (i == n) {
-                break;
-            }
-        }
-        const unsigned char b = p[i];
-        if (offset_ < head_.size()) {
-            head_[offset_] = b;
-            mark_ = MarkLength(head_, offset_ + 1, markEncoding_);
-        }
-        if (!firstLineDone_) {
-            if (b == 0) {
-                ++(offset_ % 2 == 0 ? zerosEven_ : zerosOdd_);
-            }
-            firstLineDone_ = b == '\n' || offset_ + 1 >= kFirstLineBytes;
-        }
-        if (valid_ + invalid_ < kDecidingSequences) {
-            Utf8Scanner::Step step = scanner_.Feed(b);
-            if (step == Utf8Scanner::Step::Invalid) {
-                CountInvalid();
-                step = scanner_.Feed(b);
-            }
-            if (step == Utf8Scanner::Step::Stray) {
-                CountInvalid();
-            } else if (step == Utf8Scanner::Step::Char) {
-                valid_ += b >= 0x80;
-                inInvalidRun_ = false;
-            }
-        }
-        ++offset_;
-        ++i;
-    }
-    return !Decided();
-}
-
-EncodingGuess EncodingSniffer::Result() const {
-    EncodingGuess guess;
-    if (mark_ > 0) {
-        guess.encoding = markEncoding_;
-        guess.markLength = mark_;
-        return guess;
-    }
-    if (LooksLikeUtf16()) {
-        guess.encoding = zerosOdd_ > 0 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
-        guess.utf16WithoutMark = true;
-        return guess;
-    }
-    std::size_t places = invalidRuns_;
-    if (valid_ + invalid_ < kDecidingSequences && scanner_.PendingBytes() > 0 && !inInvalidRun_) {
-        ++places;  // a sequence cut off by the end of the file
-    }
-    if (valid_ > 0 && valid_ >= 4 * places) {
-        guess.encoding = TextEncoding::Utf8;
-    }
-    return guess;
-}
-
-Utf8Decoder::Utf8Decoder(TextEncoding from) : from_(from) {}
-
-void Utf8Decoder::Replace(std::string& out) {
-    if (firstReplacement_ == std::string::npos) {
-        firstReplacement_ = produced_ + (out.size() - outStart_);
-    }
-    out.append("\xEF\xBF\xBD", 3);
-}
-
-void Utf8Decoder::AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void Utf8Decoder::DecodeUtf8(std::string_view chunk, std::string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
-    const std::size_t n = chunk.size();
-    for (std::size_t i = 0; i < n;) {
-        if (scanner_.PendingBytes() == 0) {
-            const std::size_t from = i;
-            while (i + 8 <= n && AsciiWord(p + i)) {
-                i += 8;
-            }
-            out.append(chunk.substr(from, i - from));
-            if (i == n) {
-                break;
-            }
-        }
-        const std::size_t pending = scanner_.PendingBytes();
-        switch (scanner_.Feed(p[i])) {
-            case Utf8Scanner::Step::Char:
-                out.append(pending_.data(), pending);
-                out += static_cast<char>(p[i]);
-                ++i;
-                break;
-            case Utf8Scanner::Step::Pending:
-                pending_[pending] = static_cast<char>(p[i]);
-                ++i;
-                break;
-            case Utf8Scanner::Step::Invalid:
-                Replace(out);  // the byte is looked at again as a start
-                break;
-            case Utf8Scanner::Step::Stray:
-                Replace(out);
-                ++i;
-                break;
-        }
-    }
-}
-
-void Utf8Decoder::DecodeUtf16(std::string_view chunk, std::string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data());
-    std::size_t i = 0;
-    const auto unitAt = [&](unsigned first, unsigned second) {
-        return from_ == TextEncoding::Utf16Le ? first | (second << 8) : (first << 8) | second;
-    };
-    while (i < chunk.size()) {
-        unsigned unit = 0;
-        if (oddByte_ >= 0) {
-            unit = unitAt(static_cast<unsigned>(oddByte_), p[i]);
-            oddByte_ = -1;
-            i += 1;
-        } else if (i + 1 < chunk.size()) {
-            unit = unitAt(p[i], p[i + 1]);
-            i += 2;
-        } else {
-            oddByte_ = p[i];
-            break;
-        }
-        if (highSurrogate_ != 0) {
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
-                highSurrogate_ = 0;
-                continue;
-            }
-            Replace(out);
-            highSurrogate_ = 0;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            highSurrogate_ = unit;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            Replace(out);
-        } else {
-            AppendCodePoint(out, unit);
-        }
-    }
-}
-
-void Utf8Decoder::Decode(std::string_view chunk, std::string& out) {
-    outStart_ = out.size();
-    out.reserve(out.size() + 3 * chunk.size() + 3);  // the most a chunk can become
-    if (from_ == TextEncoding::Utf8) {
-        DecodeUtf8(chunk, out);
-    } else {
-        DecodeUtf16(chunk, out);
-    }
-    produced_ += out.size() - outStart_;
-}
-
-void Utf8Decoder::Finish(std::string& out) {
-    outStart_ = out.size();
-    if (scanner_.PendingBytes() > 0 || oddByte_ >= 0 || highSurrogate_ != 0) {
-        Replace(out);
-    }
-    scanner_ = {};
-    oddByte_ = -1;
-    highSurrogate_ = 0;
-    produced_ += out.size() - outStart_;
-}
-
-std::size_t CountUtf8Chars(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char ch : utf8) {
-        count += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    }
-    return count;
-}
-
-std::string VisibleExcerpt(std::string_view utf8, std::size_t maxChars) {
-    std::string out;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const bool starts = (b & 0xC0) != 0x80;
-        if (starts && chars++ == maxChars) {
-            return out + "…";
-        }
-        if (b < 0x20 || b == 0x7F) {
-            // U+2400 + b for the controls, U+2421 for DEL.
-            const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
-            out += static_cast<char>(0xE0 | (picture >> 12));
-            out += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (picture & 0x3F));
-        } else {
-            out += static_cast<char>(b);
-        }
     }
     return out;
 }

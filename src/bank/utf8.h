@@ -6,14 +6,38 @@
 
 namespace zachet {
 
-// One code point of UTF-8 text at byte i, moving i past it. A malformed or cut-off
-// sequence reads as U+FFFD and moves one byte, so that every byte is visited once.
+// The one place that reads and writes UTF-8.
+
+// The sequence that starts at byte i: its length in bytes and whether it is a character.
+// An invalid stretch is the longest start of a sequence that could still have been valid,
+// or one byte (the maximal-subpart rule): each such stretch stands for one U+FFFD.
+struct Utf8Sequence {
+    std::size_t length = 1;
+    bool valid = true;
+};
+Utf8Sequence ScanUtf8(std::string_view bytes, std::size_t i);
+
+// The offset of the first byte that is not part of a valid character, or npos.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+
+// Appends bytes as valid UTF-8: each invalid stretch becomes U+FFFD.
+void AppendValidUtf8(std::string& out, std::string_view bytes);
+
+// One code point at byte i, moving i past it; an invalid stretch reads as U+FFFD.
 char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
 
 // Appends the UTF-8 form of a code point; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
 
-// Characters in a UTF-8 text, each malformed byte counted as one, as NextCodePoint reads it.
+// Characters in a text, each invalid stretch counted as one, as NextCodePoint reads it.
 std::size_t CountCodePoints(std::string_view utf8);
+
+// Characters in a text known to be valid UTF-8: a count of the bytes that start one.
+std::size_t CountValidUtf8Chars(std::string_view utf8);
+
+// At most maxChars characters of a valid UTF-8 text, with "…" where it was cut. Control
+// characters are shown by their pictures (␀, ␉, ␍, ␊…), so that the excerpt stays on
+// one line and shows what is really there.
+std::string VisibleExcerpt(std::string_view utf8, std::size_t maxChars);
 
 }  // namespace zachet

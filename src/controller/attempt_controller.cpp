@@ -77,10 +77,14 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     // The wait cursor until the summary is shown or the open has failed; never over a
     // message box, which callers show after this returns.
     const BusyCursor busy;
+#if defined(Q_OS_WIN)
+    const std::string file = path.toStdString();  // the system's names are UTF-16
+#else
     const std::string file = QFile::encodeName(path).toStdString();
+#endif
     ClearBank(bank_);
     // Every failure ends the open silently for the window; the caller may print it.
-    OpenFailure failure;
+    Diagnostic failure;
     try {
         auto opened = OpenTestFile(file);
         if (auto* test = std::get_if<OpenedTest>(&opened)) {
@@ -90,14 +94,14 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
             presenter_.ShowTestInfo(bank_, state_);
             return std::nullopt;
         }
-        failure = std::get<OpenFailure>(std::move(opened));
+        failure = std::get<Diagnostic>(std::move(opened));
     } catch (const std::bad_alloc&) {
         failure.message = kNoMemoryToShowMessage;
     } catch (const std::exception&) {
         failure.message = kCannotShowMessage;
     }
     AbandonOpen();
-    return Diagnostic(file, failure.pos, "ошибка", failure.message);
+    return FormatDiagnostic(file, failure);
 }
 
 void AttemptController::OpenFileGivenAtStart(

@@ -75,7 +75,7 @@ class AikenReader {
     void Line(const PosText& line);
     void Answer(const PosText& line, SourcePos at);
     void Error(SourcePos at, std::string message) {
-        result_.notes.push_back({at, true, std::move(message)});
+        result_.notes.push_back({at, Severity::Error, std::move(message), {}});
     }
 
     ReadResult result_;
@@ -166,7 +166,8 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
 }
 
 // One line of text: line ends become spaces, the blanks at the edges go.
-std::string OneLine(std::string_view text, const TextPlace& place, std::vector<TextIssue>& issues) {
+std::string OneLine(std::string_view text, const TestPlace& place,
+                    std::vector<Diagnostic>& issues) {
     std::string out;
     bool joined = false;
     std::size_t chars = 0;
@@ -175,9 +176,10 @@ std::string OneLine(std::string_view text, const TextPlace& place, std::vector<T
         const char32_t c = NextCodePoint(text, i);
         if (c == '\n' || c == '\r') {
             if (!joined) {
-                issues.push_back({place, chars, false,
-                                  "переводы строки заменены пробелами: в формате Aiken текст "
-                                  "занимает одну строку"});
+                issues.push_back(
+                    TextNote(place, chars, Severity::Warning,
+                             "переводы строки заменены пробелами: в формате Aiken текст "
+                             "занимает одну строку"));
                 joined = true;
             }
             out += ' ';
@@ -191,8 +193,8 @@ std::string OneLine(std::string_view text, const TextPlace& place, std::vector<T
         return {};
     }
     if (begin > 0 || end + 1 < out.size()) {
-        issues.push_back({place, begin > 0 ? 0 : chars, false,
-                          "пробелы по краям текста отброшены: Aiken их не хранит"});
+        issues.push_back(TextNote(place, begin > 0 ? 0 : chars, Severity::Warning,
+                                  "пробелы по краям текста отброшены: Aiken их не хранит"));
     }
     return out.substr(begin, end - begin + 1);
 }
@@ -204,22 +206,20 @@ ReadResult ReadAiken(std::string_view bytes, const std::string& categoryName) {
 }
 
 WrittenFile WriteAiken(const TestBank& bank) {
-    using Kind = TextPlace::Kind;
     WrittenFile result;
-    std::vector<TextIssue>& issues = result.issues;
+    std::vector<Diagnostic>& issues = result.notes;
     if (bank.Categories.size() > 1 || bank.TimeLimitMinutes > 0 || bank.StrictMode) {
-        issues.push_back({{Kind::TestName},
-                          0,
-                          false,
-                          "в формате Aiken нет времени на тест, строгого режима, порогов оценок "
-                          "и категорий: записаны только вопросы"});
+        issues.push_back(
+            TextNote({}, 0, Severity::Warning,
+                     "в формате Aiken нет времени на тест, строгого режима, порогов оценок "
+                     "и категорий: записаны только вопросы"));
     }
     std::string& out = result.bytes;
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         const Категория& cat = bank.Categories[c];
         for (std::size_t qi = 0; qi < cat.Questions.size(); ++qi) {
             const Вопрос& q = cat.Questions[qi];
-            const TextPlace place{Kind::Question, static_cast<int>(c), static_cast<int>(qi)};
+            const TestPlace place{static_cast<int>(c), static_cast<int>(qi)};
             const auto correct = std::count(q.Correct.begin(), q.Correct.end(), true);
             std::string why;
             if (q.Answers.empty()) {
@@ -230,23 +230,23 @@ WrittenFile WriteAiken(const TestBank& bank) {
             } else if (q.Answers.size() > kLetters) {
                 why = "в формате Aiken не больше 26 ответов (буквы A–Z)";
             }
-            std::vector<TextIssue> textIssues;
-            const std::string text = OneLine(q.Text.Utf8(), place, textIssues);
+            std::vector<Diagnostic> textIssues;
+            const std::string text = OneLine(q.Text, place, textIssues);
             if (why.empty() && text.empty()) {
                 why = "у вопроса пустой текст";
             }
             if (!why.empty()) {
-                issues.push_back({place, 0, false, "вопрос не записан: " + why});
+                issues.push_back(
+                    TextNote(place, 0, Severity::Warning, "вопрос не записан: " + why));
                 continue;
             }
             std::string block = text + "\n";
             char answer = 'A';
             for (std::size_t k = 0; k < q.Answers.size(); ++k) {
                 const char letter = static_cast<char>('A' + k);
-                const TextPlace ap{Kind::Answer, place.category, place.question,
-                                   static_cast<int>(k)};
-                block += std::string(1, letter) + ". " +
-                         OneLine(q.Answers[k].Utf8(), ap, textIssues) + "\n";
+                const TestPlace ap{place.category, place.question, static_cast<int>(k)};
+                block +=
+                    std::string(1, letter) + ". " + OneLine(q.Answers[k], ap, textIssues) + "\n";
                 if (q.Correct[k]) {
                     answer = letter;
                 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "bank/text_place.h"
 #include "convert/read_result.h"
+#include "convert/written_file.h"
 
 namespace zachet {
 

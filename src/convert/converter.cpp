@@ -1,14 +1,13 @@
 #include "convert/converter.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "bank/bank_check.h"
 #include "bank/open_test.h"
-#include "bank/tst_writer.h"
 #include "convert/aiken.h"
 #include "convert/gift_reader.h"
 #include "convert/gift_writer.h"
+#include "convert/tst_writer.h"
 
 namespace zachet {
 
@@ -21,16 +20,15 @@ Int16 LeastReaching(long asked, long percent) {
 
 ReadResult ReadTst(std::string_view bytes) {
     ReadResult r;
-    std::istringstream in{std::string(bytes)};
     try {
-        r.map = LoadTestStream(r.bank, in);
-    } catch (const LoadError& e) {
-        r.notes.push_back({e.Position(), true, e.Message()});
+        r.map = LoadTestBytes(r.bank, std::string(bytes));
+    } catch (const DiagnosticError& e) {
+        r.notes.push_back(e.Get());
         return r;
     }
     const TestBank& bank = r.bank;
     FileSettings& s = r.settings;
-    s.name.value = bank.TestName.Utf8();
+    s.name.value = bank.TestName;
     s.minutes.value = bank.TimeLimitMinutes;
     s.strict.value = bank.StrictMode;
     s.grades = {std::array<Int16, 5>{}, r.map.thresholds[0]};
@@ -88,21 +86,6 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
     return asked16;
 }
 
-std::string WhereText(const TextPlace& place) {
-    using Kind = TextPlace::Kind;
-    FieldWhere where;
-    if (place.kind != Kind::TestName) {
-        where.category = place.category;
-    }
-    if (place.kind == Kind::Question || place.kind == Kind::Answer) {
-        where.question = place.question;
-    }
-    if (place.kind == Kind::Answer) {
-        where.answer = place.answer;
-    }
-    return DescribeWhere(where);
-}
-
 }  // namespace
 
 std::array<Int16, 5> DefaultGradeThresholds(Int16 asked) {
@@ -123,7 +106,7 @@ ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::stri
 }
 
 bool Conversion::Failed() const {
-    return std::any_of(notes.begin(), notes.end(), [](const ConvertNote& n) { return n.error; });
+    return std::any_of(notes.begin(), notes.end(), [](const Diagnostic& n) { return n.IsError(); });
 }
 
 Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
@@ -133,11 +116,7 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     out.notes = std::move(r.notes);
     out.skipped = r.skipped;
     const auto sorted = [&out]() -> Conversion {
-        std::stable_sort(out.notes.begin(), out.notes.end(),
-                         [](const ConvertNote& a, const ConvertNote& b) {
-                             return a.pos.line != b.pos.line ? a.pos.line < b.pos.line
-                                                             : a.pos.column < b.pos.column;
-                         });
+        SortByPlace(out.notes);
         return std::move(out);
     };
     if (out.Failed()) {
@@ -146,17 +125,19 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     const Int16 asked = ApplySettings(r, options, stem);
     TestBank& bank = r.bank;
     if (const auto failure = CheckCountSums(bank, r.map)) {
-        out.notes.push_back({failure->pos, true, failure->message});
+        out.notes.push_back(*failure);
         return sorted();
     }
-    for (const BankWarning& w : CheckBank(bank, r.map)) {
-        out.notes.push_back({w.pos, false, w.message});
+    for (Diagnostic& w : CheckBank(bank, r.map)) {
+        out.notes.push_back(std::move(w));
     }
     if (asked > 0 && bank.GradeThresholds[4] > asked) {
-        out.notes.push_back({r.map.thresholds[4], false,
+        out.notes.push_back({r.map.thresholds[4],
+                             Severity::Warning,
                              "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
                                  ") больше числа задаваемых вопросов (" + std::to_string(asked) +
-                                 "): оценку 5 не получить"});
+                                 "): оценку 5 не получить",
+                             {}});
     }
     WrittenFile written;
     switch (to) {
@@ -170,15 +151,17 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
             written = WriteAiken(bank);
             break;
     }
-    for (const TextIssue& issue : written.issues) {
-        const TextOrigin* origin = r.origins.Find(issue.place);
-        const SourcePos pos = origin ? origin->At(issue.charIndex) : SourcePos{};
-        std::string message = issue.message;
-        if (!origin || !origin->Exact() || pos.line == 0) {
-            message += " — " + WhereText(issue.place);
+    // A writer's words are about a bank's text; they go to where that text came from.
+    for (Diagnostic& note : written.notes) {
+        const Diagnostic::InText at = note.inText.value_or(Diagnostic::InText{});
+        const TextOrigin* origin = r.origins.Find(at.place);
+        note.pos = origin ? origin->At(at.charIndex) : SourcePos{};
+        if (!origin || !origin->Exact() || note.pos.line == 0) {
+            note.message += " — " + DescribePlace(at.place);
         }
-        out.notes.push_back({pos, issue.error, std::move(message)});
-        out.lacksCp1251 = out.lacksCp1251 || issue.error;
+        note.inText.reset();
+        out.lacksCp1251 = out.lacksCp1251 || note.IsError();
+        out.notes.push_back(std::move(note));
     }
     out.bytes = std::move(written.bytes);
     out.bank = std::move(bank);

@@ -32,9 +32,9 @@ std::array<Int16, 5> DefaultGradeThresholds(Int16 asked);
 ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::string& stem);
 
 struct Conversion {
-    TestBank bank;                   // as written
-    std::string bytes;               // the file to write, when nothing failed
-    std::vector<ConvertNote> notes;  // places in the file read, in file order
+    TestBank bank;                  // as written
+    std::string bytes;              // the file to write, when nothing failed
+    std::vector<Diagnostic> notes;  // places in the file read, in file order
     int skipped = 0;
     bool lacksCp1251 = false;  // a text holds a character that cp1251 lacks
     bool Failed() const;

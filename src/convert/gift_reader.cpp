@@ -185,10 +185,10 @@ class GiftReader {
         ++result_.skipped;
     }
     void Warn(SourcePos at, std::string message) {
-        result_.notes.push_back({at, false, std::move(message)});
+        result_.notes.push_back({at, Severity::Warning, std::move(message), {}});
     }
     void Error(SourcePos at, std::string message) {
-        result_.notes.push_back({at, true, std::move(message)});
+        result_.notes.push_back({at, Severity::Error, std::move(message), {}});
     }
     void Finalize();
 

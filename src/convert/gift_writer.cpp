@@ -9,8 +9,6 @@ namespace zachet {
 
 namespace {
 
-using Kind = TextPlace::Kind;
-
 constexpr std::string_view kMarkers[] = {"[plain]", "[moodle]", "[html]", "[markdown]"};
 
 bool IsEdgeBlank(char c) {
@@ -33,14 +31,6 @@ bool StartsWithMarker(std::string_view text) {
     return false;
 }
 
-std::size_t Chars(std::string_view text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        NextCodePoint(text, i);
-    }
-    return n;
-}
-
 // A percentage as the platforms take it: at most five decimals.
 std::string Weight(double value) {
     return "%" + DecimalText(value, 5) + "%";
@@ -48,7 +38,7 @@ std::string Weight(double value) {
 
 class GiftWriter {
   public:
-    explicit GiftWriter(std::vector<TextIssue>& issues) : issues_(issues) {}
+    explicit GiftWriter(std::vector<Diagnostic>& issues) : issues_(issues) {}
 
     void Header(const TestBank& bank);
     void Category(const Категория& cat, int c);
@@ -58,15 +48,15 @@ class GiftWriter {
   private:
     // The text without the blanks at its edges, which GIFT drops; trailingOnly when the
     // leading ones survive.
-    std::string_view Core(std::string_view text, const TextPlace& place, bool trailingOnly);
+    std::string_view Core(std::string_view text, const TestPlace& place, bool trailingOnly);
     // The GIFT form of a text: special characters after a backslash, line ends as \n.
-    std::string Escaped(std::string_view text, const TextPlace& place);
+    std::string Escaped(std::string_view text, const TestPlace& place);
 
-    std::vector<TextIssue>& issues_;
+    std::vector<Diagnostic>& issues_;
     std::string out_;
 };
 
-std::string_view GiftWriter::Core(std::string_view text, const TextPlace& place,
+std::string_view GiftWriter::Core(std::string_view text, const TestPlace& place,
                                   bool trailingOnly) {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -77,14 +67,15 @@ std::string_view GiftWriter::Core(std::string_view text, const TextPlace& place,
         --end;
     }
     if (begin > 0 || end < text.size()) {
-        issues_.push_back({place, begin > 0 ? 0 : Chars(text.substr(0, end)), false,
-                           "пробелы и переводы строки по краям текста отброшены: GIFT их не "
-                           "хранит"});
+        issues_.push_back(
+            TextNote(place, begin > 0 ? 0 : CountCodePoints(text.substr(0, end)), Severity::Warning,
+                     "пробелы и переводы строки по краям текста отброшены: GIFT их не "
+                     "хранит"));
     }
     return text.substr(begin, end - begin);
 }
 
-std::string GiftWriter::Escaped(std::string_view text, const TextPlace& place) {
+std::string GiftWriter::Escaped(std::string_view text, const TestPlace& place) {
     std::string out;
     for (const char c : Core(text, place, false)) {
         if (c == '~' || c == '=' || c == '#' || c == '{' || c == '}' || c == ':' || c == '\\') {
@@ -103,8 +94,8 @@ void GiftWriter::Header(const TestBank& bank) {
     out_ +=
         "// Тест программы «Зачёт». Строки «// zachet:» хранят его настройки: их читает\n"
         "// zachet-convert, а другие программы пропускают, как все комментарии.\n";
-    const std::string testName = bank.TestName.Utf8();
-    const std::string_view name = Core(testName, {Kind::TestName}, false);
+    const std::string testName = bank.TestName;
+    const std::string_view name = Core(testName, {}, false);
     out_ += "// zachet: name = " + EscapeSettingValue(name) + "\n";
     out_ += "// zachet: minutes = " + std::to_string(bank.TimeLimitMinutes) + "\n";
     out_ += std::string("// zachet: strict = ") + (bank.StrictMode ? "yes" : "no") + "\n";
@@ -112,17 +103,17 @@ void GiftWriter::Header(const TestBank& bank) {
 }
 
 void GiftWriter::Category(const Категория& cat, int c) {
-    const TextPlace place{Kind::CategoryName, c};
+    const TestPlace place{c};
     std::string name;
     std::size_t index = 0;
     bool joined = false;
     // The path prefix keeps the name from being read as a path of its own.
-    const std::string catName = cat.Name.Utf8();
+    const std::string catName = cat.Name;
     for (const char ch : Core(catName, place, true)) {
         if (ch == '\n' || ch == '\r') {
             if (!joined) {
-                issues_.push_back(
-                    {place, index, false, "перевод строки в названии категории заменён пробелом"});
+                issues_.push_back(TextNote(place, index, Severity::Warning,
+                                           "перевод строки в названии категории заменён пробелом"));
                 joined = true;
             }
             name += ' ';
@@ -132,7 +123,7 @@ void GiftWriter::Category(const Категория& cat, int c) {
                 name += '/';  // a slash that is part of the name, not of a path
             }
         }
-        index += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+        index += CountValidUtf8Chars(std::string_view(&ch, 1));
     }
     out_ += "\n$CATEGORY: $course$/top/" + name + "\n";
     out_ += "// zachet: ask = " + std::to_string(cat.AskCount) + "\n";
@@ -142,11 +133,11 @@ void GiftWriter::Category(const Категория& cat, int c) {
 }
 
 void GiftWriter::Question(const Вопрос& q, int c, int qi) {
-    const TextPlace place{Kind::Question, c, qi};
-    const std::string text = q.Text.Utf8();
+    const TestPlace place{c, qi};
+    const std::string text = q.Text;
     std::vector<std::string> answers;
-    for (const BankText& answer : q.Answers) {
-        answers.push_back(answer.Utf8());
+    for (const std::string& answer : q.Answers) {
+        answers.push_back(answer);
     }
     std::size_t correct = 0;
     bool percentStart = false;
@@ -171,8 +162,9 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     }
     out_ += Escaped(text, place);
     if (answers.empty()) {
-        issues_.push_back({place, 0, false,
-                           "вопрос без ответов записан как эссе «{}»: обратно он не прочитается"});
+        issues_.push_back(
+            TextNote(place, 0, Severity::Warning,
+                     "вопрос без ответов записан как эссе «{}»: обратно он не прочитается"));
         out_ += " {}\n";
         return;
     }
@@ -191,7 +183,7 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
         if (StartsWithMarker(a)) {
             out_ += "[plain]";
         }
-        out_ += Escaped(a, {Kind::Answer, c, qi, static_cast<int>(k)});
+        out_ += Escaped(a, {c, qi, static_cast<int>(k)});
         out_ += '\n';
     }
     out_ += "}\n";
@@ -201,7 +193,7 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
 
 WrittenFile WriteGift(const TestBank& bank) {
     WrittenFile result;
-    GiftWriter w(result.issues);
+    GiftWriter w(result.notes);
     w.Header(bank);
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         const Категория& cat = bank.Categories[c];

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bank/test_bank.h"
-#include "bank/text_place.h"
+#include "convert/written_file.h"
 
 namespace zachet {
 

@@ -38,7 +38,7 @@ struct ReadResult {
     FileSettings settings;
     BankOrigins origins;
     SourceMap map;  // where the checks' warnings point
-    std::vector<ConvertNote> notes;
+    std::vector<Diagnostic> notes;
     int skipped = 0;  // questions of kinds the program cannot ask
 };
 

@@ -6,21 +6,10 @@
 namespace zachet {
 
 void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line) {
-    EncodingSniffer sniffer;
-    sniffer.Feed(bytes);
-    const EncodingGuess guess = sniffer.Result();
     // The file as valid UTF-8, decided and decoded as the loader does; UTF-16 without its
-    // mark in the endianness its zero bytes show.
-    std::string utf8;
-    const std::string_view body = bytes.substr(guess.markLength);
-    if (guess.encoding == TextEncoding::Cp1251) {
-        AppendCp1251AsUtf8(utf8, body);
-    } else {
-        Utf8Decoder decoder(guess.encoding);
-        decoder.Decode(body, utf8);
-        decoder.Finish(utf8);
-    }
-    const std::string_view text = utf8;
+    // mark in the byte order its first line shows.
+    const DecodedText decoded = DecodeText(std::string(bytes));
+    const std::string_view text = decoded.text;
     PosText current;
     int number = 1;
     int column = 1;
@@ -52,7 +41,8 @@ TextOrigin TextOrigin::FieldOnly(SourcePos pos) {
 void TextOrigin::Add(SourcePos pos) {
     const bool continues =
         !runs_.empty() && runs_.back().pos.line == pos.line &&
-        runs_.back().pos.column + static_cast<int>(size_ - runs_.back().start) == pos.column;
+        runs_.back().pos.column + static_cast<std::int64_t>(size_ - runs_.back().start) ==
+            pos.column;
     if (!continues) {
         runs_.push_back({size_, pos});
     }
@@ -74,29 +64,28 @@ SourcePos TextOrigin::At(std::size_t charIndex) const {
     // A run goes on only within its line; past the text's end the last character stands.
     const std::size_t end = k + 1 < runs_.size() ? runs_[k + 1].start : size_;
     const std::size_t offset = std::min(charIndex, end > 0 ? end - 1 : 0) - r.start;
-    return {r.pos.line, r.pos.column + static_cast<int>(offset)};
+    return {r.pos.line, r.pos.column + static_cast<std::int64_t>(offset)};
 }
 
-const TextOrigin* BankOrigins::Find(const TextPlace& place) const {
-    using Kind = TextPlace::Kind;
-    if (place.kind == Kind::TestName) {
+const TextOrigin* BankOrigins::Find(const TestPlace& place) const {
+    if (place.category < 0) {
         return &testName;
     }
-    if (place.category < 0 || static_cast<std::size_t>(place.category) >= categories.size()) {
+    if (static_cast<std::size_t>(place.category) >= categories.size()) {
         return nullptr;
     }
     const Category& c = categories[static_cast<std::size_t>(place.category)];
-    if (place.kind == Kind::CategoryName) {
+    if (place.question < 0) {
         return &c.name;
     }
-    if (place.question < 0 || static_cast<std::size_t>(place.question) >= c.questions.size()) {
+    if (static_cast<std::size_t>(place.question) >= c.questions.size()) {
         return nullptr;
     }
     const Question& q = c.questions[static_cast<std::size_t>(place.question)];
-    if (place.kind == Kind::Question) {
+    if (place.answer < 0) {
         return &q.text;
     }
-    if (place.answer < 0 || static_cast<std::size_t>(place.answer) >= q.answers.size()) {
+    if (static_cast<std::size_t>(place.answer) >= q.answers.size()) {
         return nullptr;
     }
     return &q.answers[static_cast<std::size_t>(place.answer)];

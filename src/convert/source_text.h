@@ -6,17 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bank/field_reader.h"
-#include "bank/text_place.h"
+#include "bank/diagnostic.h"
+#include "convert/written_file.h"
 
 namespace zachet {
-
-// What a reader or writer tells the teacher, at a place in the file being converted.
-struct ConvertNote {
-    SourcePos pos;  // line 0: no place in the file
-    bool error = false;
-    std::string message;
-};
 
 // One character of a source file with its place. escaped: it was written after a
 // backslash, so it has no special meaning and is never trimmed away.
@@ -68,7 +61,7 @@ struct BankOrigins {
     TextOrigin testName;
     std::vector<Category> categories;
 
-    const TextOrigin* Find(const TextPlace& place) const;
+    const TextOrigin* Find(const TestPlace& place) const;
 };
 
 // A finished text: its UTF-8 and where each character came from.

@@ -16,14 +16,6 @@ QString FromUtf8(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString FromUtf8(const BankText& text) {
-    QString s;
-    text.ForEachUtf8Piece([&s](std::string_view piece) {
-        s += QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size()));
-    });
-    return s;
-}
-
 const Вопрос* CurrentQuestion(const AttemptState& state) {
     if (state.CurrentIndex < 0 || state.CurrentIndex >= state.AttemptSize) {
         return nullptr;
@@ -61,7 +53,7 @@ std::string WithLead(const std::string& lead, const std::string& text) {
 }
 
 std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& q, int focused) {
-    const std::string wording = q.Text.Utf8();
+    const std::string wording = q.Text;
     std::string text =
         QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize) + ". " + wording;
     // The wording may end without a stop; the sentences after it should not run on.
@@ -72,7 +64,7 @@ std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& 
     if (focused < 0) {
         return text + kNoAnswersSpoken;
     }
-    return text + AnswerStateSpoken(focused, q.Answers[static_cast<std::size_t>(focused)].Utf8(),
+    return text + AnswerStateSpoken(focused, q.Answers[static_cast<std::size_t>(focused)],
                                     q.SeveralCorrect, Marked(state, focused));
 }
 
@@ -154,9 +146,8 @@ void PanelPresenter::AnnounceChosenOption(const AttemptState& state, int slot) {
     if (!q || slot < 0 || slot >= ShownAnswers(*q)) {
         return;
     }
-    window_.Announce(
-        FromUtf8(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)].Utf8(),
-                                   q->SeveralCorrect, Marked(state, slot))));
+    window_.Announce(FromUtf8(AnswerStateSpoken(slot, q->Answers[static_cast<std::size_t>(slot)],
+                                                q->SeveralCorrect, Marked(state, slot))));
 }
 
 void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 correct,

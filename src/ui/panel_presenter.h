@@ -20,7 +20,7 @@ class PanelPresenter {
 
     // Fills and shows the info panel, empties the name boxes and gives the focus to the
     // first-name box, which tells the summary. Nothing while no test is loaded. A count
-    // beyond 16 bits throws OverflowError at its label: the labels before it keep their
+    // beyond 16 bits throws DiagnosticError at its label: the labels before it keep their
     // new texts, the rest stays as it was.
     void ShowTestInfo(const TestBank& bank, const AttemptState& state);
 

@@ -4,14 +4,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace zachet {
-
-char* toString(const BankText& text) {
-    return QTest::toString(QString::fromStdString(text.Utf8()));
-}
-
-}  // namespace zachet
-
 namespace zachet::testing {
 
 Вопрос QuestionOf(const std::string& text, const std::vector<KeyedAnswer>& answers) {

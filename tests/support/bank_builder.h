@@ -7,13 +7,6 @@
 
 #include "bank/test_bank.h"
 
-namespace zachet {
-
-// How Qt Test prints a text of the bank when a comparison fails.
-char* toString(const BankText& text);
-
-}  // namespace zachet
-
 namespace zachet::testing {
 
 // One answer: its text and whether it is right.

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "bank/loader.h"
 
@@ -13,8 +12,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString Visible(const BankText& text) {
-    return QString::fromStdString(text.Utf8()).replace(u'\n', u"⏎"_s);
+QString Visible(const std::string& text) {
+    return QString::fromStdString(text).replace(u'\n', u"⏎"_s);
 }
 
 }  // namespace
@@ -52,9 +51,8 @@ QString DescribeBank(const TestBank& bank, bool withHeader) {
 }
 
 TestBank LoadTstBytes(const std::string& bytes) {
-    std::istringstream in(bytes);
     TestBank bank;
-    LoadTestStream(bank, in);
+    LoadTestBytes(bank, bytes);
     return bank;
 }
 

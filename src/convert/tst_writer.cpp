@@ -1,4 +1,4 @@
-#include "bank/tst_writer.h"
+#include "convert/tst_writer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +38,10 @@ std::string HexCodePoint(char32_t cp) {
 
 class TstWriter {
   public:
-    TstWriter(TextEncoding encoding, std::vector<TextIssue>& issues)
+    TstWriter(TextEncoding encoding, std::vector<Diagnostic>& issues)
         : encoding_(encoding), issues_(issues) {}
 
-    void Text(std::string_view text, const TextPlace& place);
+    void Text(std::string_view text, const TestPlace& place);
     void Number(long value) { out_ += std::to_string(value); }
     void Flag(bool value) { out_ += value ? "#TRUE#" : "#FALSE#"; }
     void Comma() { out_ += ','; }
@@ -50,14 +50,14 @@ class TstWriter {
 
   private:
     // The text in the file's encoding, line ends as CR LF.
-    void Append(std::string_view text, const TextPlace& place);
+    void Append(std::string_view text, const TestPlace& place);
 
     TextEncoding encoding_;
-    std::vector<TextIssue>& issues_;
+    std::vector<Diagnostic>& issues_;
     std::string out_;
 };
 
-void TstWriter::Text(std::string_view text, const TextPlace& place) {
+void TstWriter::Text(std::string_view text, const TestPlace& place) {
     const std::size_t quote = text.find('"');
     if (quote == std::string_view::npos) {
         out_ += '"';
@@ -73,15 +73,16 @@ void TstWriter::Text(std::string_view text, const TextPlace& place) {
         Append(text, place);
         return;
     }
-    issues_.push_back({place, CountCodePoints(text.substr(0, quote)), false,
-                       "кавычки заменены на «ёлочки»: в файле .tst текст с кавычкой не может "
-                       "содержать запятую или перевод строки"});
+    issues_.push_back(
+        TextNote(place, CountCodePoints(text.substr(0, quote)), Severity::Warning,
+                 "кавычки заменены на «ёлочки»: в файле .tst текст с кавычкой не может "
+                 "содержать запятую или перевод строки"));
     out_ += '"';
     Append(WithGuillemets(text), place);
     out_ += '"';
 }
 
-void TstWriter::Append(std::string_view text, const TextPlace& place) {
+void TstWriter::Append(std::string_view text, const TestPlace& place) {
     std::string bytes;
     if (encoding_ == TextEncoding::Utf8) {
         bytes.assign(text);
@@ -106,7 +107,8 @@ void TstWriter::Append(std::string_view text, const TextPlace& place) {
             if (others > 0) {
                 message += "; других таких символов в этом тексте: " + std::to_string(others);
             }
-            issues_.push_back({place, CountCodePoints(text.substr(0, bad)), true, message});
+            issues_.push_back(
+                TextNote(place, CountCodePoints(text.substr(0, bad)), Severity::Error, message));
         }
     }
     // Any line end inside a quoted text reads back as one line end.
@@ -128,9 +130,8 @@ void TstWriter::Append(std::string_view text, const TextPlace& place) {
 
 WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
     WrittenFile result;
-    TstWriter w(encoding, result.issues);
-    using Kind = TextPlace::Kind;
-    w.Text(bank.TestName.Utf8(), {Kind::TestName});
+    TstWriter w(encoding, result.notes);
+    w.Text(bank.TestName, {});
     w.LineEnd();
     w.Number(bank.TimeLimitMinutes);
     w.LineEnd();
@@ -146,14 +147,14 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
     // The two fields the program reads and throws away.
     w.Flag(false);
     w.LineEnd();
-    w.Text("", {Kind::TestName});
+    w.Text("", {});
     w.LineEnd();
     w.Number(CheckedInt16(static_cast<long>(bank.Categories.size())));
     w.LineEnd();
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         const Категория& cat = bank.Categories[c];
         const int ci = static_cast<int>(c);
-        w.Text(cat.Name.Utf8(), {Kind::CategoryName, ci});
+        w.Text(cat.Name, {ci});
         w.Comma();
         w.Flag(cat.InUse);
         w.Comma();
@@ -164,12 +165,12 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
         for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
             const Вопрос& question = cat.Questions[q];
             const int qi = static_cast<int>(q);
-            w.Text(question.Text.Utf8(), {Kind::Question, ci, qi});
+            w.Text(question.Text, {ci, qi});
             w.Comma();
             w.Number(CheckedInt16(static_cast<long>(question.Answers.size())));
             w.LineEnd();
             for (std::size_t k = 0; k < question.Answers.size(); ++k) {
-                w.Text(question.Answers[k].Utf8(), {Kind::Answer, ci, qi, static_cast<int>(k)});
+                w.Text(question.Answers[k], {ci, qi, static_cast<int>(k)});
                 w.Comma();
                 w.Flag(k < question.Correct.size() && question.Correct[k]);
                 w.LineEnd();

@@ -20,15 +20,15 @@ struct FileReport {
     CheckVerdict verdict = CheckVerdict::Opens;
     // Lines for standard error, "FILE:LINE:COLUMN: ошибка: …", warnings in file order.
     std::vector<std::string> diagnostics;
-    // The info panel's texts as the window shows them: the test's name, kept as the bank
-    // holds it, however long, then the counts and the time.
-    BankText testName;
+    // The info panel's texts as the window shows them: the test's name, then the counts
+    // and the time.
+    std::string testName;
     std::vector<std::string> summary;
     // With json: the whole test as one JSON object, with a "file" key when asked.
     std::string json;
 };
 
-FileReport ReportTest(const std::string& file, std::variant<OpenedTest, OpenFailure> opened,
+FileReport ReportTest(const std::string& file, std::variant<OpenedTest, Diagnostic> opened,
                       bool json, bool withFileKey);
 
 // A JSON object as an element of an array: every line indented by two spaces.

@@ -2,7 +2,7 @@
 
 #include "bank/test_bank.h"
 #include "bank/text_decode.h"
-#include "bank/text_place.h"
+#include "convert/written_file.h"
 
 namespace zachet {
 

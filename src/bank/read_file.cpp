@@ -1,0 +1,116 @@
+#include "bank/read_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace zachet {
+
+namespace {
+
+Diagnostic Refusal(std::string message) {
+    return {{}, Severity::Error, std::move(message), std::nullopt};
+}
+
+// Why a path cannot be opened, for the teacher: never the system's English text.
+std::string OpenErrorMessage(const std::error_code& error, const std::filesystem::path& path) {
+    if (error == std::errc::no_such_file_or_directory) {
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored))) {
+            return "символическая ссылка ведёт к файлу, которого нет";
+        }
+        return "файл не найден";
+    }
+    if (error == std::errc::not_a_directory) {
+        return "файл не найден: часть пути к нему — не папка";
+    }
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        return "нет доступа к файлу или к папке, в которой он лежит";
+    }
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return "символические ссылки на пути к файлу образуют петлю";
+    }
+    if (error == std::errc::filename_too_long) {
+        return "слишком длинное имя файла";
+    }
+    if (error == std::errc::too_many_files_open ||
+        error == std::errc::too_many_files_open_in_system) {
+        return "открыто слишком много файлов";
+    }
+    if (error == std::errc::not_enough_memory) {
+        return "недостаточно памяти, чтобы открыть файл";
+    }
+    return "файл не открывается (ошибка системы " + std::to_string(error.value()) + ")";
+}
+
+std::string TooLargeMessage(const std::string& size) {
+    return "файл слишком большой (" + size + "): программа читает файлы не больше " +
+           std::to_string(kMaxFileBytes >> 20) + " МиБ";
+}
+
+}  // namespace
+
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+#if defined(_WIN32)
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);  // names are bytes here, whatever they encode
+#endif
+}
+
+std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path) {
+    constexpr std::uintmax_t maxBytes = kMaxFileBytes;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        return Refusal(OpenErrorMessage(error, path));
+    }
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return Refusal("файл не найден");
+    }
+    if (std::filesystem::is_directory(status)) {
+        return Refusal("это папка, а не файл");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return Refusal("это не обычный файл");
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return Refusal(OpenErrorMessage(error, path));
+    }
+    if (size > maxBytes) {
+        return Refusal(TooLargeMessage("размер в байтах: " + std::to_string(size)));
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int code = errno != 0 ? errno : EACCES;
+        return Refusal(OpenErrorMessage(std::error_code(code, std::generic_category()), path));
+    }
+    // The size said is where reading starts; a file that grows meanwhile is read on, but
+    // never past the limit.
+    const std::size_t limit = static_cast<std::size_t>(maxBytes) + 1;
+    std::size_t want = static_cast<std::size_t>(size) + 1;
+    std::string bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        bytes.resize(want);
+        in.read(bytes.data() + have, static_cast<std::streamsize>(want - have));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        bytes.resize(have + got);
+        if (in.bad()) {
+            return Refusal("ошибка чтения файла");
+        }
+        if (have + got < want || bytes.size() >= limit) {
+            break;
+        }
+        want = std::min(limit, std::max<std::size_t>(2 * want, std::size_t{1} << 20));
+    }
+    if (bytes.size() > maxBytes) {
+        return Refusal(TooLargeMessage("больше " + std::to_string(maxBytes) + " байт"));
+    }
+    return bytes;
+}
+
+}  // namespace zachet

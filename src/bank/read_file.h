@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "bank/diagnostic.h"
+
+namespace zachet {
+
+// The largest file the programs read: a real test of 32767 questions is about 20 MB.
+constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+
+// A path given as UTF-8 (or, where the system's names are bytes, as those bytes).
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+
+// The whole of a file, or why it cannot be read, in Russian and without a position: each
+// reason its own message. A file larger than kMaxFileBytes is refused by its size before
+// any of it is read, and no more than kMaxFileBytes + 1 bytes are ever read. Only regular files are
+// read: a pipe or a device is refused before it is opened, so that none can block.
+std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path);
+
+}  // namespace zachet

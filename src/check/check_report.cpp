@@ -1,0 +1,183 @@
+#include "check/check_report.h"
+
+#include <new>
+#include <nlohmann/json.hpp>
+
+#include "bank/bank_check.h"
+#include "bank/info_text.h"
+
+namespace zachet {
+
+namespace {
+
+// The whole test as JSON, written straight into one string in the layout of a two-space
+// dump: a tree of the whole bank would take several times the file, and freeing a large
+// tree allocates, so that running out of memory there could not be reported.
+class JsonWriter {
+  public:
+    std::string Take() { return std::move(out_); }
+
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    void Key(const char* key) {
+        Element();
+        out_ += '"';
+        out_ += key;
+        out_ += "\": ";
+        keyed_ = true;
+    }
+    // Strict, as nlohmann is: a text that is not UTF-8 throws.
+    void String(const std::string& text) {
+        Element();
+        out_ += nlohmann::json(text).dump();
+    }
+    void Number(long value) {
+        Element();
+        out_ += std::to_string(value);
+    }
+    void Bool(bool value) {
+        Element();
+        out_ += value ? "true" : "false";
+    }
+
+  private:
+    void Open(char bracket) {
+        Element();
+        out_ += bracket;
+        ++depth_;
+        empty_ = true;
+    }
+    void Close(char bracket) {
+        --depth_;
+        if (!empty_) {
+            out_ += '\n';
+            Indent();
+        }
+        out_ += bracket;
+        empty_ = false;
+    }
+    // Before a value: after its key nothing, otherwise the separator and the indent.
+    void Element() {
+        if (keyed_) {
+            keyed_ = false;
+            return;
+        }
+        if (depth_ == 0) {
+            return;
+        }
+        out_ += empty_ ? "\n" : ",\n";
+        Indent();
+        empty_ = false;
+    }
+    void Indent() { out_.append(2 * depth_, ' '); }
+
+    std::string out_;
+    std::size_t depth_ = 0;
+    bool empty_ = true;
+    bool keyed_ = false;
+};
+
+std::string BankJson(const TestBank& bank, const std::string* file) {
+    JsonWriter w;
+    w.BeginObject();
+    if (file) {
+        w.Key("file");
+        w.String(*file);
+    }
+    w.Key("testName");
+    w.String(bank.TestName);
+    w.Key("timeLimitMinutes");
+    w.Number(bank.TimeLimitMinutes);
+    w.Key("strictMode");
+    w.Bool(bank.StrictMode);
+    w.Key("gradeThresholds");
+    w.BeginArray();
+    for (const Int16 threshold : bank.GradeThresholds) {
+        w.Number(threshold);
+    }
+    w.EndArray();
+    w.Key("categories");
+    w.BeginArray();
+    for (std::size_t c = 0; c < CategoriesHeld(bank); ++c) {
+        const Категория& cat = bank.Categories[c];
+        w.BeginObject();
+        w.Key("name");
+        w.String(cat.Name);
+        w.Key("inUse");
+        w.Bool(cat.InUse);
+        w.Key("askCount");
+        w.Number(cat.AskCount);
+        w.Key("questions");
+        w.BeginArray();
+        for (const Вопрос& q : cat.Questions) {
+            w.BeginObject();
+            w.Key("text");
+            w.String(q.Text);
+            w.Key("answers");
+            w.BeginArray();
+            for (std::size_t k = 0; k < q.Answers.size() && k < q.Correct.size(); ++k) {
+                w.BeginObject();
+                w.Key("text");
+                w.String(q.Answers[k]);
+                w.Key("correct");
+                w.Bool(q.Correct[k]);
+                w.EndObject();
+            }
+            w.EndArray();
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    return w.Take();
+}
+
+}  // namespace
+
+FileReport ReportTest(const std::string& file, std::variant<OpenedTest, Diagnostic> opened,
+                      bool json, bool withFileKey) {
+    FileReport report;
+    try {
+        if (const auto* failure = std::get_if<Diagnostic>(&opened)) {
+            report.verdict = failure->severity == Severity::NoMemory ? CheckVerdict::NotChecked
+                                                                     : CheckVerdict::Refused;
+            report.diagnostics.push_back(FormatDiagnostic(file, *failure));
+            return report;
+        }
+        const auto& [bank, map] = std::get<OpenedTest>(opened);
+        for (const Diagnostic& w : CheckBank(bank, map)) {
+            report.diagnostics.push_back(FormatDiagnostic(file, w));
+        }
+        report.testName = bank.TestName;
+        report.summary = {CategoryCountText(bank), AllQuestionsText(bank),
+                          PlannedQuestionsText(bank), TimeLimitText(bank)};
+        if (json) {
+            // Strict: every text of a bank is valid UTF-8, and anything else is a fault.
+            report.json = BankJson(bank, withFileKey ? &file : nullptr);
+        }
+    } catch (const std::bad_alloc&) {
+        report = {};
+        report.verdict = CheckVerdict::NotChecked;
+        report.diagnostics.push_back(FormatDiagnostic(
+            file, {{}, Severity::NoMemory, "недостаточно памяти, чтобы проверить файл", {}}));
+    }
+    return report;
+}
+
+std::string IndentJson(const std::string& object) {
+    // Line ends inside JSON strings are escaped, so every raw one starts a new line.
+    std::string out = "  ";
+    for (const char c : object) {
+        out += c;
+        if (c == '\n') {
+            out += "  ";
+        }
+    }
+    return out;
+}
+
+}  // namespace zachet
