@@ -38,5 +38,15 @@ for f in "${files[@]}"; do
         fi
     done
 done
+# All of them at once: summaries apart, and one JSON array.
+for mode in "" --json; do
+    a=$("$old" $mode "${files[@]}" 2>&1; echo "exit $?")
+    b=$("$new" $mode "${files[@]}" 2>&1; echo "exit $?")
+    if [ "$a" != "$b" ]; then
+        differ=$((differ + 1))
+        echo "=== all files at once ${mode:-(summary)}"
+        diff <(printf '%s\n' "$a") <(printf '%s\n' "$b") | head -20
+    fi
+done
 echo "${#files[@]} files, $differ outputs differ"
 [ "$differ" -eq 0 ]
