@@ -15,6 +15,11 @@ namespace {
 // tree allocates, so that running out of memory there could not be reported.
 class JsonWriter {
   public:
+    // Counting only measures what would be written, so that the string is made once at its
+    // size: grown by doubling, the old and the new copy would be held together.
+    explicit JsonWriter(bool counting) : counting_(counting) {}
+    void Reserve(std::size_t size) { out_.reserve(size); }
+    std::size_t Size() const { return counting_ ? size_ : out_.size(); }
     std::string Take() { return std::move(out_); }
 
     void BeginObject() { Open('{'); }
@@ -23,39 +28,46 @@ class JsonWriter {
     void EndArray() { Close(']'); }
     void Key(const char* key) {
         Element();
-        out_ += '"';
-        out_ += key;
-        out_ += "\": ";
+        Put("\"");
+        Put(key);
+        Put("\": ");
         keyed_ = true;
     }
     // Strict, as nlohmann is: a text that is not UTF-8 throws.
     void String(const std::string& text) {
         Element();
-        out_ += nlohmann::json(text).dump();
+        Put(nlohmann::json(text).dump());
     }
     void Number(long value) {
         Element();
-        out_ += std::to_string(value);
+        Put(std::to_string(value));
     }
     void Bool(bool value) {
         Element();
-        out_ += value ? "true" : "false";
+        Put(value ? "true" : "false");
     }
 
   private:
+    void Put(std::string_view text) {
+        if (counting_) {
+            size_ += text.size();
+        } else {
+            out_ += text;
+        }
+    }
     void Open(char bracket) {
         Element();
-        out_ += bracket;
+        Put({&bracket, 1});
         ++depth_;
         empty_ = true;
     }
     void Close(char bracket) {
         --depth_;
         if (!empty_) {
-            out_ += '\n';
+            Put("\n");
             Indent();
         }
-        out_ += bracket;
+        Put({&bracket, 1});
         empty_ = false;
     }
     // Before a value: after its key nothing, otherwise the separator and the indent.
@@ -67,20 +79,27 @@ class JsonWriter {
         if (depth_ == 0) {
             return;
         }
-        out_ += empty_ ? "\n" : ",\n";
+        Put(empty_ ? "\n" : ",\n");
         Indent();
         empty_ = false;
     }
-    void Indent() { out_.append(2 * depth_, ' '); }
+    void Indent() {
+        if (counting_) {
+            size_ += 2 * depth_;
+        } else {
+            out_.append(2 * depth_, ' ');
+        }
+    }
 
+    bool counting_;
+    std::size_t size_ = 0;
     std::string out_;
     std::size_t depth_ = 0;
     bool empty_ = true;
     bool keyed_ = false;
 };
 
-std::string BankJson(const TestBank& bank, const std::string* file) {
-    JsonWriter w;
+void WriteBank(JsonWriter& w, const TestBank& bank, const std::string* file) {
     w.BeginObject();
     if (file) {
         w.Key("file");
@@ -133,6 +152,14 @@ std::string BankJson(const TestBank& bank, const std::string* file) {
     }
     w.EndArray();
     w.EndObject();
+}
+
+std::string BankJson(const TestBank& bank, const std::string* file) {
+    JsonWriter measure(true);
+    WriteBank(measure, bank, file);
+    JsonWriter w(false);
+    w.Reserve(measure.Size());
+    WriteBank(w, bank, file);
     return w.Take();
 }
 
