@@ -6,10 +6,6 @@ namespace zachet {
 
 namespace {
 
-bool TakesPart(const Категория& c) {
-    return c.InUse && c.AskCount > 0;
-}
-
 // Index of a question for r in [0, 1): the product in double precision, rounded down
 // (the conversion truncates, which for a product of 0 or more is rounding down).
 std::size_t PickIndex(double r, Int16 count) {
@@ -21,12 +17,7 @@ std::size_t PickIndex(double r, Int16 count) {
 
 void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& random) {
     const std::size_t categories = CategoriesHeld(bank);
-    long total = 0;
-    for (std::size_t c = 0; c < categories; ++c) {
-        if (TakesPart(bank.Categories[c])) {
-            total += bank.Categories[c].AskCount;
-        }
-    }
+    const long total = SumOverCategories(bank, &Категория::AskCount, SumOf::DrawnCategories).total;
     if (total > kInt16Max) {
         state.AttemptQuestions.clear();
         state.Marks.clear();
@@ -43,7 +34,7 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
     std::vector<bool> taken;
     for (std::size_t c = 0; c < categories; ++c) {
         const Категория& cat = bank.Categories[c];
-        if (!TakesPart(cat)) {
+        if (!TakesPartInDraw(cat)) {
             continue;
         }
         taken.assign(static_cast<std::size_t>(cat.QuestionCount), false);

@@ -98,7 +98,7 @@ std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
         const Категория& cat = bank.Categories[c];
         const SourceMap::Category& cmap = map.categories[c];
         anyInUse = anyInUse || cat.InUse;
-        anyDrawn = anyDrawn || (cat.InUse && cat.AskCount > 0);
+        anyDrawn = anyDrawn || TakesPartInDraw(cat);
         if (!cat.InUse && cat.AskCount > 0) {
             out.Warn({cmap.inUse, "категория не используется, но её вопросы (" + Num(cat.AskCount) +
                                       ") учитываются в числе «Вопросов в тесте»"});

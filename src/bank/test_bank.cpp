@@ -26,7 +26,7 @@ CategorySum SumOverCategories(const Категория* first, std::size_t n, In
     CategorySum sum{start};
     for (std::size_t c = 0; c < n; ++c) {
         const Категория& cat = first[c];
-        if (which == SumOf::DrawnCategories && !(cat.InUse && cat.AskCount > 0)) {
+        if (which == SumOf::DrawnCategories && !TakesPartInDraw(cat)) {
             continue;
         }
         sum.total += cat.*count;

@@ -51,6 +51,11 @@ Int16 CountCategories(const TestBank& bank);
 // failed load left it negative or ahead of the list.
 std::size_t CategoriesHeld(const TestBank& bank);
 
+// Whether the draw takes questions from a category: in use and asking some.
+inline bool TakesPartInDraw(const Категория& c) {
+    return c.InUse && c.AskCount > 0;
+}
+
 // Which categories a sum takes: all of them, or those the draw takes questions from.
 enum class SumOf { AllCategories, DrawnCategories };
 

@@ -60,7 +60,6 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
     }
     bank.TimeLimitMinutes = o.minutes.value_or(s.minutes.value.value_or(0));
     bank.StrictMode = o.strict || s.strict.value.value_or(false);
-    long asked = 0;
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         Категория& cat = bank.Categories[c];
         const FileSettings::Category& cs = s.categories[c];
@@ -71,10 +70,10 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
         cat.AskCount = std::min(requested, cat.QuestionCount);
         cat.InUse = cs.inUse.value.value_or(true);
         m.inUse = cs.inUse.value ? cs.inUse.pos : cs.start;
-        if (cat.InUse && cat.AskCount > 0) {
-            asked += cat.AskCount;
-        }
     }
+    const long asked = SumOverCategories(bank.Categories.data(), bank.Categories.size(),
+                                         &Категория::AskCount, SumOf::DrawnCategories)
+                           .total;
     const auto asked16 = static_cast<Int16>(std::min(asked, kInt16Max));
     const std::array<Int16, 5> grades =
         o.grades.value_or(s.grades.value.value_or(DefaultGradeThresholds(asked16)));
