@@ -16,20 +16,38 @@ packages=(
     libfile-mimeinfo-perl
 )
 
+# The GIFT export test reads the converter's files with gift-pegjs, a parser written apart
+# from this program, installed from npm: Debian's nodejs and npm, unless npm is there.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Устанавливаются пакеты: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-else
-    sudo=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Устанавливаются пакеты: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        sudo=()
+    else
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The versions in package-lock.json, into tools/gift-check/node_modules. Without them the
+# test skips, except in CI, which must run it.
+cd "$(dirname "$0")/.."
+if [ ! -f tools/gift-check/node_modules/gift-pegjs/package.json ]; then
+    echo "Устанавливается gift-pegjs для проверки файлов GIFT"
+    if ! (cd tools/gift-check && npm ci --no-audit --no-fund --loglevel=error); then
+        echo "gift-pegjs не установлен: проверка выгрузки в GIFT будет пропущена" >&2
+        [ -z "${CI:-}" ] || exit 1
+    fi
+fi

@@ -40,6 +40,8 @@ class TestAiken : public QObject {
         QTest::newRow("question over two lines, empty answer")
             << QByteArray("Первая строка\nвторая строка\nA. a\nB.\nANSWER: A")
             << "# файл\n? Первая строка⏎вторая строка\n+ a\n- ";
+        QTest::newRow("no blank after the bracket, blanks before the colon")
+            << QByteArray("Q\nA)да\nB)нет\nANSWER : B") << "# файл\n? Q\n- да\n+ нет";
         QTest::newRow("question that looks like an answer")
             << QByteArray("A. Это вопрос?\nA. да\nB. нет\nANSWER: A")
             << "# файл\n? A. Это вопрос?\n+ да\n- нет";
@@ -55,31 +57,47 @@ class TestAiken : public QObject {
         QCOMPARE(c.bank.Categories[0].AskCount, c.bank.Categories[0].QuestionCount);
     }
 
-    void errors_data() {
+    void brokenQuestionsAreSkipped_data() {
         QTest::addColumn<QByteArray>("aiken");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no answer line at the end")
-            << QByteArray("Q\nA. a\nB. b\n") << "1:1: error: у вопроса нет строки «ANSWER: буква»";
+        QTest::newRow("no answer line: the next text starts a question")
+            << QByteArray("Q\nA. a\nB. b\n")
+            << "11:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
         QTest::newRow("letter without an answer")
-            << QByteArray("Q\nA. a\nB. b\nANSWER: C") << "4:9: error: нет ответа с буквой «C»";
+            << QByteArray("Q\nA. a\nB. b\nANSWER: C") << "9:9: error: нет ответа с буквой «C»";
         QTest::newRow("two letters") << QByteArray("Q\nA. a\nB. b\nANSWER: A, B")
-                                     << "4:1: error: после «ANSWER:» ожидалась одна буква";
-        QTest::newRow("answer line first") << QByteArray("ANSWER: A\nQ\nA. a\nANSWER: A")
-                                           << "1:1: error: строка «ANSWER:» без вопроса перед ней";
-        QTest::newRow("letter twice")
-            << QByteArray("Q\nA. a\nA. b\nANSWER: A") << "3:1: error: буква ответа «A» повторяется";
-        QTest::newRow("missing answer line before the next question")
+                                     << "9:1: error: после «ANSWER:» ожидалась одна буква";
+        QTest::newRow("answer line first, then the rest of its block")
+            << QByteArray("ANSWER: A\nQ\nA. a\nANSWER: A")
+            << "6:1: error: строка «ANSWER:» без вопроса перед ней";
+        QTest::newRow("letter twice, then the rest of its block")
+            << QByteArray("Q\nA. a\nA. b\nB. c\nANSWER: A")
+            << "8:1: error: буква ответа «A» повторяется";
+        QTest::newRow("missing answer line: the next line starts a question")
             << QByteArray("Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A")
-            << "4:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
-        QTest::newRow("empty file")
-            << QByteArray("\n\n") << "0:0: error: в файле нет ни одного вопроса";
+            << "9:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
     }
-    void errors() {
+    void brokenQuestionsAreSkipped() {
         QFETCH(QByteArray, aiken);
         QFETCH(QString, error);
-        const Conversion c = FromAiken(aiken);
-        QVERIFY(c.Failed());
+        const QByteArray good = "До\nA. да\nB. нет\nANSWER: A\n\n";
+        const QByteArray after = "\n\nПосле\nA) да\nB) нет\nANSWER: B\n";
+        const Conversion c = FromAiken(good + aiken + after);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 1);
         QVERIFY2(NotesText(c.notes).contains(error), qPrintable(NotesText(c.notes)));
+        QString bank = DescribeBank(c.bank, false);
+        // The question read on after a missing answer line is no loss.
+        bank.remove(u"? Q2\n+ c\n"_s);
+        QCOMPARE(bank, u"# файл\n? До\n+ да\n- нет\n? После\n- да\n+ нет"_s);
+    }
+
+    void nothingToConvertFails() {
+        const Conversion c = FromAiken("\n\n");
+        QVERIFY(c.Failed());
+        QCOMPARE(NotesText(c.notes), u"0:0: error: в файле нет ни одного вопроса"_s);
+        const Conversion broken = FromAiken("Q\nA. a\n");
+        QVERIFY(broken.Failed());
     }
 
     void writesWhatTheFormatHolds() {

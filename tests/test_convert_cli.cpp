@@ -156,17 +156,37 @@ class TestConvertCli : public QObject {
 
     void failureWritesNothing() {
         ScratchFiles files;
-        const QString in = Q(files.Write("bad.gift", "Q {=a ~b}\n\nR {=a ~b\n"));
+        const QString in = Q(files.Write("bad.gift", "Верно? {T}\n\nR {=a ~b\n"));
         const QString out = Q(files.Write("old.tst", "прежний файл"));
         const Run r = Convert({in, out});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, in +
-                            u":3:3: ошибка: блок ответов не закрыт: нет «}»\n"
-                            "zachet-convert: файл «"_s +
-                            out + u"» не записан\n"_s);
+        QVERIFY2(r.err.contains(in + u":3:3: ошибка: блок ответов не закрыт: нет «}»\n"_s) &&
+                     r.err.contains(in + u": ошибка: в файле нет ни одного вопроса с выбором "
+                                         "ответа\n"_s) &&
+                     r.err.endsWith(u"zachet-convert: файл «"_s + out + u"» не записан\n"_s),
+                 qPrintable(r.err));
         QCOMPARE(FileBytes(out), QByteArray("прежний файл"));
         QCOMPARE(QDir(Q(files.Path(""))).entryList(QDir::Files).size(), 2);  // no leftovers
+    }
+
+    void brokenQuestionsAreLeftOutAndTheExitCodeSaysSo() {
+        ScratchFiles files;
+        QByteArray gift = "Q {=a ~b}\n\n";
+        for (int i = 0; i < 101; ++i) {
+            gift += "R {=a ~b\n\n";
+        }
+        const QString in = Q(files.Write("part.gift", gift.toStdString()));
+        const QString out = Q(files.Path("part.tst"));
+        const Run r = Convert({in, out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.endsWith(u"Пропущено вопросов с ошибками - 101\n"_s), qPrintable(r.out));
+        const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 101);
+        QCOMPARE(err.front(), in + u":3:3: ошибка: блок ответов не закрыт: нет «}»"_s);
+        QCOMPARE(err.back(), u"zachet-convert: не показаны ещё ошибки (1)"_s);
+        QCOMPARE(Check({out}).exitCode, 0);
+        QCOMPARE(FirstQuestion(out)[u"text"_s].toString(), u"Q"_s);
     }
 
     void charactersCp1251LacksFailOrGoToUtf8() {

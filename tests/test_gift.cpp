@@ -1,3 +1,11 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
@@ -87,7 +95,7 @@ class TestGift : public QObject {
                    "$CATEGORY: Геометрия/Треугольники\nВторой {=a ~b}\n\n"
                    "$CATEGORY: Дроби 1//2\nТретий {=a ~b}")
             << "# файл\n? До категорий\n+ a\n- b\n# Алгебра\n? Первый\n+ a\n- b\n"
-               "# Геометрия/Треугольники\n? Второй\n+ a\n- b\n# Дроби 1/2\n? Третий\n+ a\n- b";
+               "# Геометрия/Треугольники\n? Второй\n+ a\n- b\n# Дроби 1//2\n? Третий\n+ a\n- b";
         QTest::newRow("categories without questions left out")
             << Utf8("$CATEGORY: $course$/top\n\n$CATEGORY: Пустая\n\n$CATEGORY: Б\nQ {=a ~b}")
             << "# Б\n? Q\n+ a\n- b";
@@ -113,7 +121,35 @@ class TestGift : public QObject {
         QTest::newRow("plain keeps markup") << Utf8("[plain]Что делает <b>? {=жирный ~&amp;}")
                                             << "# файл\n? Что делает <b>?\n+ жирный\n- &amp;";
         QTest::newRow("text without a marker is plain")
-            << Utf8("Тег <br> и &amp; {=a ~<p>}") << "# файл\n? Тег <br> и &amp;\n+ a\n- <p>";
+            << Utf8("a < b && c > d, a<b и c>d {=a ~x<y}")
+            << "# файл\n? a < b && c > d, a<b и c>d\n+ a\n- x<y";
+        QTest::newRow("text without a marker that holds tags is HTML")
+            << Utf8(
+                   "Вода — H<sub>2</sub>O\nи &laquo;лёд&raquo; {=a<br/>b ~c &amp; d "
+                   "<img src\\=\"x.png\">}")
+            << "# файл\n? Вода — H2O⏎и «лёд»\n+ a⏎b\n- c & d";
+        QTest::newRow("preformatted code keeps its lines, indentation and quotes")
+            << Utf8(
+                   "[html]<p>Что выведет код?</p><pre>\ndef f(x):\n    if x &lt; 1:\n"
+                   "        return 'да'\n</pre>{=да ~нет}")
+            << "# файл\n? Что выведет код?⏎def f(x):⏎    if x < 1:⏎        return 'да'\n"
+               "+ да\n- нет";
+        QTest::newRow("list items keep their numbers and bullets")
+            << Utf8("[html]Порядок:<ol><li>раз</li><li> два</li></ol><ul><li>пункт</ul>{=a ~b}")
+            << "# файл\n? Порядок:⏎1. раз⏎2. два⏎• пункт\n+ a\n- b";
+        QTest::newRow("a picture of any length goes whole")
+            << "[html]До <img alt=\"a > b\" src=\"data:image/png;base64," +
+                   QByteArray(300000, 'A') + "\"> после {=a ~b}"
+            << "# файл\n? До после\n+ a\n- b";
+        QTest::newRow("missing word: the gap in place of the answers")
+            << Utf8(
+                   "Столица Франции — {=Париж ~Лион ~Марсель}.\n\n{=Пушкин ~Лермонтов} написал "
+                   "«Онегина»")
+            << "# файл\n? Столица Франции — _____.\n+ Париж\n- Лион\n- Марсель\n"
+               "? _____ написал «Онегина»\n+ Пушкин\n- Лермонтов";
+        QTest::newRow("an equals sign makes the question single-answer")
+            << Utf8("Q {~wrong =full ~%50%half ~%-50%bad}\n\nR {=a =b ~%100%c}")
+            << "# файл\n? Q\n- wrong\n+ full\n- half\n- bad\n? R\n+ a\n+ b\n- c";
         QTest::newRow("answers take the question's format or their own")
             << Utf8("[html]<p>Q</p>{=[plain]<b> ~[html]<i>x</i> ~<u>y</u>}")
             << "# файл\n? Q\n+ <b>\n- x\n- y";
@@ -125,8 +161,8 @@ class TestGift : public QObject {
         QTest::newRow("skipped kinds leave nothing behind")
             << Utf8(
                    "Верно? {T}\n\nКто? {=Пушкин}\n\nСколько? {#3:1}\n\nПары {=a -> 1 =b -> 2}\n\n"
-                   "Эссе {}\n\nМосква — {=столица ~деревня} России.\n\nОписание.\n\n"
-                   "Остался {=да ~нет}")
+                   "Эссе {}\n\nМосква — {=столица} России.\n\nОписание.\n\nВерно? {F}\n\n"
+                   "Верно? {TRUE}\n\nКто? {Пушкин}\n\nОстался {=да ~нет}")
             << "# файл\n? Остался\n+ да\n- нет";
         QTest::newRow("cp1251 file") << QByteArray::fromStdString(EncodeCp1251("Ёлка? {=да ~нет}"))
                                      << "# файл\n? Ёлка?\n+ да\n- нет";
@@ -159,8 +195,8 @@ class TestGift : public QObject {
         QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2}" + ok
                                   << "1:1: warning: пропущен вопрос на соответствие";
         QTest::newRow("essay") << "Эссе {}" + ok << "1:1: warning: пропущен вопрос-эссе";
-        QTest::newRow("missing word") << "Москва — {=столица ~деревня} России." + ok
-                                      << "1:1: warning: пропущен вопрос с пропущенным словом";
+        QTest::newRow("short answer without an equals sign")
+            << "Кто? {Пушкин}" + ok << "1:1: warning: пропущен вопрос с кратким ответом";
         QTest::newRow("description")
             << "Текст без ответов." + ok << "1:1: warning: пропущен текст без ответов (описание)";
         QTest::newRow("feedback, once with the count")
@@ -175,8 +211,28 @@ class TestGift : public QObject {
             << Utf8("Q {~%50%a ~%30%b ~c}")
             << "1:3: warning: веса верных ответов дают в сумме 80 %, а не 100 %";
         QTest::newRow("markup with a meaning")
-            << Utf8("::Q::\n[html]H<sub>2</sub>O?<img src=\"a.png\">{=a ~b}")
-            << "2:1: warning: изображение удалено, остался только текст (удалено: <sub>, <img>)";
+            << Utf8("::Q::\n[html]H<sub>2</sub>O?<b>x</b>{=a ~b}")
+            << "2:1: warning: удалена разметка <sub>, <b>: программа показывает простой текст";
+        QTest::newRow("picture, at its line")
+            << Utf8("[html]Что на рисунке?\n<br>\n  <img src=\"a.png\">{=a ~b}")
+            << "3:3: warning: изображение удалено: программа показывает только текст";
+        QTest::newRow("tags without a marker, as with [html]")
+            << Utf8("Q\nH<sub>2</sub>O {=a ~b}")
+            << "1:1: warning: тексты в формате HTML записаны простым текстом";
+        QTest::newRow("partial credit beside an equals sign")
+            << Utf8("Q {~wrong =full\n  ~%50%half}")
+            << "2:3: warning: частичный балл «%50%» не переносится: в программе верны только "
+               "ответы с «=», и ученик должен выбрать «full»";
+        QTest::newRow("partial credit beside several equals signs")
+            << Utf8("Q {=a =b ~%33.5%c}")
+            << "1:10: warning: частичный балл «%33.5%» не переносится: в программе верны только "
+               "ответы с «=», и ученик должен отметить их все";
+        QTest::newRow("KOI8-R read as cp1251")
+            << QByteArray(
+                   "\xF7\xCF\xD0\xD2\xCF\xD3 \xCF \xD4\xC5\xD3\xD4\xC5? {=\xC4\xC1 ~\xCE\xC5\xD4}")
+            << "0:0: warning: файл похож на текст в кодировке КОИ-8, а прочитан как Windows-1251";
+        QTest::newRow("NUL byte") << QByteArray("Q {=a ~b\0c}", 12)
+                                  << "1:9: warning: нулевой байт в тексте";
         QTest::newRow("html, once per file")
             << Utf8("::a::[html]<p>Q</p>{=a ~b}\n\n[html]R{=a ~b}")
             << "1:6: warning: тексты в формате HTML записаны простым текстом";
@@ -206,7 +262,7 @@ class TestGift : public QObject {
         QVERIFY2(NotesText(c.notes).contains(note), qPrintable(NotesText(c.notes)));
     }
 
-    void errorsStopTheConversion_data() {
+    void brokenQuestionsAreSkipped_data() {
         QTest::addColumn<QByteArray>("gift");
         QTest::addColumn<QString>("error");
         QTest::newRow("answers not closed")
@@ -226,8 +282,30 @@ class TestGift : public QObject {
         QTest::newRow("answer without a sign")
             << Utf8("Q {да ~нет}")
             << "1:4: error: ответ должен начинаться с «=» (верный) или «~» (неверный)";
+    }
+    void brokenQuestionsAreSkipped() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, error);
+        const Conversion c =
+            FromGift("До {=a ~b}\n\n" + gift + "\n\nПосле {=да ~нет}\n\n$CATEGORY: Б\nQ {=c ~d}");
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 1);
+        // The error points into the broken question, which stands from line 3.
+        const QString shifted =
+            u"%1:%2"_s.arg(error.section(u':', 0, 0).toInt() + 2).arg(error.section(u':', 1));
+        QVERIFY2(NotesText(c.notes).contains(shifted), qPrintable(NotesText(c.notes)));
+        QCOMPARE(DescribeBank(c.bank, false),
+                 u"# файл\n? До\n+ a\n- b\n? После\n+ да\n- нет\n# Б\n? Q\n+ c\n- d"_s);
+        QCOMPARE(DescribeBank(LoadTstBytes(c.bytes)), DescribeBank(c.bank));
+    }
+
+    void errorsStopTheConversion_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("error");
         QTest::newRow("nothing the program can ask")
             << Utf8("Верно? {T}") << "0:0: error: в файле нет ни одного вопроса с выбором ответа";
+        QTest::newRow("only broken questions")
+            << Utf8("Q {=a ~b\n\nR } {=a}") << "0:0: error: в файле нет ни одного вопроса";
         QTest::newRow("empty file") << QByteArray() << "0:0: error: в файле нет ни одного вопроса";
         QByteArray many;
         for (int i = 0; i <= 32767; ++i) {
@@ -243,6 +321,42 @@ class TestGift : public QObject {
         QVERIFY(c.Failed());
         QVERIFY(c.bytes.empty());
         QVERIFY2(NotesText(c.notes).contains(error), qPrintable(NotesText(c.notes)));
+    }
+
+    void errorsPastAHundredAreCounted() {
+        QByteArray gift = "Хороший {=да ~нет}\n\n";
+        for (int i = 0; i < 150; ++i) {
+            gift += "Q {=a ~b\n\nВерно? {T}\n\n";
+        }
+        const Conversion c = FromGift(gift);
+        QVERIFY(!c.Failed());
+        QCOMPARE(c.broken, 150);
+        QCOMPARE(c.skipped, 150);
+        QCOMPARE(c.notes.size(), std::size_t{200});
+        QCOMPARE(c.cut.errorsDropped, 50);
+        QCOMPARE(c.cut.warningsDropped, 50);
+        QCOMPARE(c.notes.front().pos.line, 3);  // the first ones, in file order
+    }
+
+    void encodingHintOnlyForKoi8r_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<bool>("hint");
+        const std::string text = "Вопрос о тесте и его ответах? {=да ~нет}";
+        QTest::newRow("cp1251") << QByteArray::fromStdString(EncodeCp1251(text)) << false;
+        QTest::newRow("cp1251, capitals")
+            << QByteArray::fromStdString(EncodeCp1251("ВОПРОС О ТЕСТЕ И ЕГО ОТВЕТАХ? {=ДА ~НЕТ}"))
+            << false;
+        QTest::newRow("UTF-8") << QByteArray::fromStdString(text) << false;
+        QTest::newRow("KOI8-R") << QByteArray(
+                                       "\xF7\xCF\xD0\xD2\xCF\xD3 \xCF \xD4\xC5\xD3\xD4\xC5 "
+                                       "\xC9 \xC5\xC7\xCF? {=\xC4\xC1 ~\xCE\xC5\xD4}")
+                                << true;
+    }
+    void encodingHintOnlyForKoi8r() {
+        QFETCH(QByteArray, gift);
+        QFETCH(bool, hint);
+        const Conversion c = FromGift(gift);
+        QCOMPARE(NotesText(c.notes).contains(u"КОИ-8"_s), hint);
     }
 
     void everySuiteFileComesBackFromGift_data() {
@@ -295,7 +409,12 @@ class TestGift : public QObject {
         bank.Categories[0].Name = text.replace(u'\n', u' ').toStdString();  // a line of its own
         const Trip trip = ThroughGift(WriteTst(bank, TextEncoding::Utf8).bytes);
         QVERIFY2(!trip.back.Failed(), qPrintable(NotesText(trip.back.notes)));
-        QVERIFY2(WriteGift(bank).notes.empty(), trip.gift.bytes.c_str());
+        // Only what a platform could not keep is said; the text itself comes through.
+        for (const Diagnostic& issue : WriteGift(bank).notes) {
+            QVERIFY2(issue.message.starts_with("у вопроса один ответ") ||
+                         (text.isEmpty() && issue.message.starts_with("пустой ответ")),
+                     issue.message.c_str());
+        }
         QCOMPARE(DescribeBank(trip.back.bank), DescribeBank(bank));
     }
 
@@ -311,7 +430,132 @@ class TestGift : public QObject {
                      "\t~%33.33333%c\n\t~%33.33333%d\n\t~%-50%e\n}\n\nВсе? {\n\t~%50%a\n\t~%50%b\n}"
                      "\n\nНикакой? {\n\t~a\n\t~b\n}\n"_s),
                  gift.c_str());
-        QVERIFY(gift.find("$CATEGORY: $course$/top/Т\n// zachet: ask = 4\n") != std::string::npos);
+        QVERIFY(gift.find("$CATEGORY: $course$/top/Т\n\n// zachet: ask = 4\n") !=
+                std::string::npos);
+    }
+
+    void nestedCategoriesGoBackWhereTheyWere() {
+        const QByteArray gift =
+            "$CATEGORY: $course$/top/Физика/Механика//Кинематика\n\nQ {=a ~b}\n\n"
+            "$CATEGORY: $course$/top/Физика\n\nR {=a ~b}";
+        const Conversion tst = FromGift(gift);
+        QVERIFY2(!tst.Failed(), qPrintable(NotesText(tst.notes)));
+        const Conversion back = Convert(tst.bytes, FileFormat::Tst, FileFormat::Gift, "x", {});
+        QVERIFY2(back.bytes.find("\n$CATEGORY: $course$/top/Физика/Механика//Кинематика\n\n") !=
+                         std::string::npos &&
+                     back.bytes.find("\n$CATEGORY: $course$/top/Физика\n\n") != std::string::npos,
+                 back.bytes.c_str());
+    }
+
+    void writerKeepsWhatAPlatformWouldDrop() {
+        const TestBank bank = MakeBank("Т", {{"Пустой ответ", {u"+a"_s, u"-"_s}},
+                                             {"Один ответ", {u"+a"_s}},
+                                             {"", {u"+<b>"_s, u"-x"_s}}});
+        const WrittenFile gift = WriteGift(bank);
+        QVERIFY2(
+            QString::fromStdString(gift.bytes)
+                .contains(u"Пустой ответ {\n\t=a\n\t~[html]&nbsp;\n}\n\nОдин ответ {\n\t~%100%a\n}"
+                          "\n\n{\n\t=[plain]<b>\n\t~x\n}"_s),
+            gift.bytes.c_str());
+        QStringList issues;
+        for (const Diagnostic& i : gift.notes) {
+            issues << u"%1/%2: %3"_s.arg(i.inText->place.question)
+                          .arg(i.inText->place.answer)
+                          .arg(QString::fromStdString(i.message).section(u':', 0, 0));
+        }
+        QCOMPARE(issues.join(u'\n'),
+                 u"0/1: пустой ответ записан как неразрывный пробел «[html]&nbsp;»\n"
+                 "1/-1: у вопроса один ответ"_s);
+        const Conversion back = FromGift(QByteArray::fromStdString(gift.bytes));
+        QCOMPARE(DescribeBank(back.bank, false), DescribeBank(bank, false));
+    }
+
+    // Another program's GIFT reader finds in the written file the questions, answers and
+    // right answers of the test, category by category.
+    void exportsReadByAnotherGiftParser_data() {
+        QTest::addColumn<QByteArray>("tst");
+        for (const std::string& path : SuiteTstFiles()) {
+            TestBank bank;
+            try {
+                LoadTestFile(bank, path);
+            } catch (const DiagnosticError&) {
+                continue;
+            }
+            std::ifstream in(path, std::ios::binary);
+            QTest::newRow(qPrintable(QString::fromStdString(path).section(u'/', -2)))
+                << QByteArray::fromStdString(
+                       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        }
+        std::vector<std::pair<std::string, QStringList>> tricky;
+        for (const char* t : {"// не комментарий", "[HTML]<b>не разметка</b>", "%50% не вес",
+                              "::не название::", "~ = # { } : \\ \\n -> $CATEGORY: x",
+                              "раз\nдва\n\nтри", "<p>R&D</p> &amp; &lt;", "a/b//c"}) {
+            const QString text = QString::fromUtf8(t);
+            tricky.push_back({t, {u'+' + text, u"-x"_s}});
+            tricky.push_back({t, {u'+' + text, u"+x"_s, u"-y"_s}});
+        }
+        tricky.push_back({"", {u"+"_s, u"-<i>"_s}});
+        QTest::newRow("texts that look like GIFT") << QByteArray::fromStdString(
+            WriteTst(MakeBank("Подтема/раздел", tricky), TextEncoding::Utf8).bytes);
+    }
+    void exportsReadByAnotherGiftParser() {
+        QFETCH(QByteArray, tst);
+        const auto unavailable = [](const QString& why) {
+            // CI installs the parser; elsewhere its absence only skips the comparison.
+            if (qEnvironmentVariableIsSet("CI")) {
+                QFAIL(qPrintable(why));
+            }
+            QSKIP(qPrintable(why));
+        };
+        const QString node = QStandardPaths::findExecutable(u"node"_s);
+        if (node.isEmpty()) {
+            return unavailable(u"node is not installed (scripts/setup.sh installs it)"_s);
+        }
+        const Conversion c = Convert(tst.toStdString(), FileFormat::Tst, FileFormat::Gift, "x", {});
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"export.gift"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        file.close();
+        QProcess parser;
+        parser.start(node, {QStringLiteral(ZACHET_GIFT_CHECK), file.fileName()});
+        QVERIFY(parser.waitForFinished(60000));
+        const QString err = QString::fromUtf8(parser.readAllStandardError());
+        if (parser.exitCode() == 77) {
+            return unavailable(err.trimmed());
+        }
+        QVERIFY2(parser.exitCode() == 0, qPrintable(err + QString::fromStdString(c.bytes)));
+
+        // Texts as a platform shows them: blanks at the edges dropped, runs of them as one.
+        const auto shown = [](const std::string& text) {
+            return QString::fromStdString(text)
+                .replace(QRegularExpression(u"[ \t]+"_s), u" "_s)
+                .trimmed();
+        };
+        QJsonArray expected;
+        for (const Категория& cat : c.bank.Categories) {
+            const QString category =
+                u"$course$/top/"_s +
+                QString::fromStdString(cat.Name).replace(u'\n', u' ').trimmed();
+            for (const Вопрос& q : cat.Questions) {
+                QJsonArray answers;
+                for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+                    answers.append(QJsonObject{{u"text"_s, shown(q.Answers[k])},
+                                               {u"right"_s, bool(q.Correct[k])}});
+                }
+                expected.append(QJsonObject{{u"category"_s, category},
+                                            {u"type"_s, q.Answers.empty() ? u"Essay"_s : u"MC"_s},
+                                            {u"text"_s, shown(q.Text)},
+                                            {u"answers"_s, answers}});
+            }
+        }
+        const QJsonArray found = QJsonDocument::fromJson(parser.readAllStandardOutput()).array();
+        QCOMPARE(found.size(), expected.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            QCOMPARE(QJsonDocument(found[i].toObject()).toJson(),
+                     QJsonDocument(expected[i].toObject()).toJson());
+        }
     }
 
     void writerSaysWhatGiftCannotHold() {

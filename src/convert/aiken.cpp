@@ -27,6 +27,20 @@ std::optional<char> AnswerLetter(char32_t c) {
     return std::nullopt;
 }
 
+// Drops the blanks at both edges without a copy.
+void TrimInPlace(PosText& text) {
+    std::size_t end = text.size();
+    while (end > 0 && !text[end - 1].escaped && IsBlankChar(text[end - 1].c)) {
+        --end;
+    }
+    std::size_t begin = 0;
+    while (begin < end && !text[begin].escaped && IsBlankChar(text[begin].c)) {
+        ++begin;
+    }
+    text.resize(end);
+    text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 PosText Slice(const PosText& text, std::size_t begin) {
     return PosText(text.begin() + static_cast<std::ptrdiff_t>(std::min(begin, text.size())),
                    text.end());
@@ -53,9 +67,13 @@ class AikenReader {
     }
 
     ReadResult Read(std::string_view bytes) {
-        ForEachLine(bytes, [this](const PosText& raw) { Line(Trimmed(raw)); });
+        const SourceFacts facts = ForEachLine(bytes, [this](PosText& raw) {
+            TrimInPlace(raw);
+            Line(raw);
+        });
+        NoteSourceFacts(bytes, facts, result_.notes);
         if (pending_) {
-            Error(pending_->start, "у вопроса нет строки «ANSWER: буква»");
+            Broken(pending_->start, "у вопроса нет строки «ANSWER: буква»");
         }
         Категория& c = result_.bank.Categories.front();
         c.QuestionCount = static_cast<Int16>(c.Questions.size());
@@ -72,14 +90,25 @@ class AikenReader {
     }
 
   private:
-    void Line(const PosText& line);
+    void Line(PosText& line);
     void Answer(const PosText& line, SourcePos at);
+    // Nothing can be written.
     void Error(SourcePos at, std::string message) {
-        result_.notes.push_back({at, Severity::Error, std::move(message), {}});
+        AddNote(result_.notes, result_.cut, {at, Severity::Error, std::move(message), {}});
+        result_.failed = true;
     }
+    // The question is left out, and with it the lines up to the next blank one.
+    void Broken(SourcePos at, std::string message, bool skipToBlank) {
+        AddNote(result_.notes, result_.cut, {at, Severity::Error, std::move(message), {}});
+        ++result_.broken;
+        pending_.reset();
+        skipping_ = skipToBlank;
+    }
+    void Broken(SourcePos at, std::string message) { Broken(at, std::move(message), false); }
 
     ReadResult result_;
     std::optional<Pending> pending_;
+    bool skipping_ = false;
 };
 
 // "ANSWER:" in any case, and the letter after it.
@@ -87,17 +116,21 @@ bool IsAnswerLine(const PosText& line) {
     return StartsWith(line, 0, "ANSWER:", true) || StartsWith(line, 0, "ANSWER :", true);
 }
 
-void AikenReader::Line(const PosText& line) {
+void AikenReader::Line(PosText& line) {
     if (line.empty()) {
+        skipping_ = false;
+        return;
+    }
+    if (skipping_) {
         return;
     }
     const SourcePos at = line.front().pos;
     if (!pending_) {
         if (IsAnswerLine(line)) {
-            Error(at, "строка «ANSWER:» без вопроса перед ней");
+            Broken(at, "строка «ANSWER:» без вопроса перед ней", true);
             return;
         }
-        pending_ = Pending{at, line, {}, {}};
+        pending_ = Pending{at, std::move(line), {}, {}};  // a long line is not copied
         return;
     }
     if (IsAnswerLine(line)) {
@@ -105,20 +138,24 @@ void AikenReader::Line(const PosText& line) {
         return;
     }
     const std::optional<char> letter = AnswerLetter(line.front().c);
-    const bool answerLike = letter && line.size() >= 2 && (line[1].c == '.' || line[1].c == ')') &&
-                            (line.size() == 2 || line[2].c == ' ' || line[2].c == '\t');
+    // "A. text", "A) text", and "A)text" as the platform takes it too.
+    const bool answerLike =
+        letter && line.size() >= 2 &&
+        (line[1].c == ')' ||
+         (line[1].c == '.' && (line.size() == 2 || line[2].c == ' ' || line[2].c == '\t')));
     if (answerLike) {
         if (std::find(pending_->letters.begin(), pending_->letters.end(), *letter) !=
             pending_->letters.end()) {
-            Error(at, std::string("буква ответа «") + *letter + "» повторяется");
+            Broken(at, std::string("буква ответа «") + *letter + "» повторяется", true);
+            return;
         }
         pending_->letters.push_back(*letter);
         pending_->answers.push_back(Trimmed(Slice(line, 2)));
         return;
     }
     if (!pending_->answers.empty()) {
-        Error(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
-        pending_ = Pending{at, line, {}, {}};  // read on from here as a new question
+        Broken(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
+        pending_ = Pending{at, std::move(line), {}, {}};  // read on from here as a new question
         return;
     }
     // A question longer than one line: more than the format allows, but clear enough.
@@ -135,12 +172,12 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
     const std::optional<char> letter =
         AnswerLetter(given >= 'a' && given <= 'z' ? given - ('a' - 'A') : given);
     if (!letter) {
-        Error(at, "после «ANSWER:» ожидалась одна буква ответа");
+        Broken(at, "после «ANSWER:» ожидалась одна буква ответа");
         return;
     }
     const auto it = std::find(p.letters.begin(), p.letters.end(), *letter);
     if (it == p.letters.end()) {
-        Error(rest.front().pos, std::string("нет ответа с буквой «") + *letter + "»");
+        Broken(rest.front().pos, std::string("нет ответа с буквой «") + *letter + "»");
         return;
     }
     Категория& c = result_.bank.Categories.front();

@@ -24,7 +24,11 @@ ReadResult ReadTst(std::string_view bytes) {
         r.map = LoadTestBytes(r.bank, std::string(bytes));
     } catch (const DiagnosticError& e) {
         r.notes.push_back(e.Get());
+        r.failed = true;
         return r;
+    }
+    if (r.map.encoding == TextEncoding::Cp1251) {
+        NoteSourceFacts(bytes, {}, r.notes);
     }
     const TestBank& bank = r.bank;
     FileSettings& s = r.settings;
@@ -104,16 +108,15 @@ ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::stri
     return {};
 }
 
-bool Conversion::Failed() const {
-    return std::any_of(notes.begin(), notes.end(), [](const Diagnostic& n) { return n.IsError(); });
-}
-
 Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
                    const HeaderOptions& options, TextEncoding tstEncoding) {
     ReadResult r = ReadTestFile(bytes, from, stem);
     Conversion out;
     out.notes = std::move(r.notes);
+    out.cut = r.cut;
     out.skipped = r.skipped;
+    out.broken = r.broken;
+    out.failed = r.failed;
     const auto sorted = [&out]() -> Conversion {
         SortByPlace(out.notes);
         return std::move(out);
@@ -125,18 +128,20 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     TestBank& bank = r.bank;
     if (const auto failure = CheckCountSums(bank, r.map)) {
         out.notes.push_back(*failure);
+        out.failed = true;
         return sorted();
     }
     for (Diagnostic& w : CheckBank(bank, r.map)) {
-        out.notes.push_back(std::move(w));
+        AddNote(out.notes, out.cut, std::move(w));
     }
     if (asked > 0 && bank.GradeThresholds[4] > asked) {
-        out.notes.push_back({r.map.thresholds[4],
-                             Severity::Warning,
-                             "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
-                                 ") больше числа задаваемых вопросов (" + std::to_string(asked) +
-                                 "): оценку 5 не получить",
-                             {}});
+        AddNote(out.notes, out.cut,
+                {r.map.thresholds[4],
+                 Severity::Warning,
+                 "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
+                     ") больше числа задаваемых вопросов (" + std::to_string(asked) +
+                     "): оценку 5 не получить",
+                 {}});
     }
     WrittenFile written;
     switch (to) {
@@ -160,7 +165,8 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
         }
         note.inText.reset();
         out.lacksCp1251 = out.lacksCp1251 || note.IsError();
-        out.notes.push_back(std::move(note));
+        out.failed = out.failed || note.IsError();
+        AddNote(out.notes, out.cut, std::move(note));
     }
     out.bytes = std::move(written.bytes);
     out.bank = std::move(bank);

@@ -35,9 +35,13 @@ struct Conversion {
     TestBank bank;                  // as written
     std::string bytes;              // the file to write, when nothing failed
     std::vector<Diagnostic> notes;  // places in the file read, in file order
-    int skipped = 0;
+    NotesCut cut;                   // the notes beyond those kept
+    int skipped = 0;                // questions of kinds the program cannot ask
+    int broken = 0;                 // questions left out for an error in them
+    bool failed = false;
     bool lacksCp1251 = false;  // a text holds a character that cp1251 lacks
-    bool Failed() const;
+    // Nothing to write: the file as a whole could not be converted.
+    bool Failed() const { return failed; }
 };
 
 // The whole conversion in memory. The header comes from the options, then from the file,

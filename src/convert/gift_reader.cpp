@@ -1,8 +1,10 @@
 #include "convert/gift_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "bank/utf8.h"
 #include "convert/html_text.h"
 #include "convert/settings_text.h"
 
@@ -13,7 +15,8 @@ namespace {
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr const char* kOnlyChoice = ": программа задаёт только вопросы с выбором ответа";
 
-enum class TextFormat { Plain, Moodle, Html, Markdown };
+// Unmarked: no marker, which is plain text unless it holds tags.
+enum class TextFormat { Unmarked, Plain, Moodle, Html, Markdown };
 
 struct Marker {
     std::string_view text;
@@ -41,38 +44,68 @@ std::size_t FindRaw(const PosText& text, std::size_t from, std::string_view what
     return kNone;
 }
 
+// A text for a message: its first line, at most 40 characters of it.
+std::string Excerpt(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\n';) {
+        const std::size_t from = i;
+        NextCodePoint(text, i);
+        if (++chars > kLongest) {
+            return out + "…";
+        }
+        out.append(text.substr(from, i - from));
+    }
+    return out;
+}
+
 PosText Slice(const PosText& text, std::size_t begin, std::size_t end) {
     return PosText(text.begin() + static_cast<std::ptrdiff_t>(begin),
                    text.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 // Backslash escapes: \~ \= \# \{ \} \: \\ stand for the character, \n for a line end.
-// Any other backslash is an ordinary character.
-PosText Unescape(const PosText& raw) {
-    PosText out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const PosChar& ch = raw[i];
-        if (ch.c == '\\' && i + 1 < raw.size()) {
-            const char32_t next = raw[i + 1].c;
+// Any other backslash is an ordinary character. In place: a text is never held twice.
+void Unescape(PosText& text) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const PosChar ch = text[i];
+        if (ch.c == '\\' && i + 1 < text.size()) {
+            const char32_t next = text[i + 1].c;
             if (next == 'n') {
-                out.push_back({U'\n', ch.pos, true});
+                text[out++] = {U'\n', ch.pos, true};
                 ++i;
                 continue;
             }
             if (std::u32string_view(U"~=#{}:\\").find(next) != std::u32string_view::npos) {
-                out.push_back({next, ch.pos, true});
+                text[out++] = {next, ch.pos, true};
                 ++i;
                 continue;
             }
         }
-        out.push_back(ch);
+        text[out++] = ch;
     }
-    return out;
+    text.resize(out);
+}
+
+// Drops unescaped blanks and line ends at both edges, in place.
+void Trim(PosText& text) {
+    std::size_t end = text.size();
+    while (end > 0 && IsRawBlank(text[end - 1])) {
+        --end;
+    }
+    std::size_t begin = 0;
+    while (begin < end && IsRawBlank(text[begin])) {
+        ++begin;
+    }
+    text.resize(end);
+    text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 // A text format marker at the start, taken off the text.
 std::optional<TextFormat> TakeMarker(PosText& text, SourcePos& at) {
-    text = Trimmed(text);
+    Trim(text);
     for (const Marker& m : kMarkers) {
         if (StartsWith(text, 0, m.text, true)) {
             at = text.front().pos;
@@ -83,28 +116,41 @@ std::optional<TextFormat> TakeMarker(PosText& text, SourcePos& at) {
     return std::nullopt;
 }
 
-// Plain text over several lines: each line without the blanks around it.
-PosText PlainText(const PosText& chars) {
-    PosText out;
-    PosText line;
-    const auto flush = [&] {
-        const PosText t = Trimmed(line);
-        if (!out.empty() && !t.empty()) {
-            // The line end stands just after the line it ends.
-            out.push_back({U'\n', {out.back().pos.line, out.back().pos.column + 1}});
+// Plain text over several lines: each line without the blanks around it. In place, as
+// the text only loses characters.
+PosText PlainText(PosText chars) {
+    std::size_t out = 0;
+    std::size_t lineStart = 0;
+    const auto flush = [&](std::size_t end) {
+        std::size_t b = lineStart;
+        while (b < end && IsRawBlank(chars[b])) {
+            ++b;
         }
-        out.insert(out.end(), t.begin(), t.end());
-        line.clear();
+        std::size_t e = end;
+        while (e > b && IsRawBlank(chars[e - 1])) {
+            --e;
+        }
+        if (b == e) {
+            return;
+        }
+        if (out > 0) {
+            // The line end stands just after the line it ends.
+            const SourcePos last = chars[out - 1].pos;
+            chars[out++] = {U'\n', SourcePos{last.line, last.column + 1}};
+        }
+        for (std::size_t k = b; k < e; ++k) {
+            chars[out++] = chars[k];
+        }
     };
-    for (const PosChar& ch : chars) {
-        if (IsRaw(ch, '\n')) {
-            flush();
-        } else {
-            line.push_back(ch);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (IsRaw(chars[i], '\n')) {
+            flush(i);
+            lineStart = i + 1;
         }
     }
-    flush();
-    return out;
+    flush(chars.size());
+    chars.resize(out);
+    return chars;
 }
 
 // "%50%" or "%-33.3%" at i: the weight, moving i past it.
@@ -144,6 +190,7 @@ std::optional<double> TakeWeight(const PosText& text, std::size_t& i) {
 
 struct AnswerDraft {
     char32_t marker = 0;
+    SourcePos pos;  // of the marker
     std::optional<double> weight;
     PosText text;
     std::optional<SourcePos> feedback;
@@ -168,15 +215,14 @@ class GiftReader {
     ReadResult Read(std::string_view bytes);
 
   private:
-    void Line(const PosText& line);
+    void Line(PosText& line);
     void EndBlock();
-    void ReadQuestion(const PosText& raw);
+    void ReadQuestion(PosText q);
     // The answers of a multiple-choice question; kind names any other kind of question.
     bool ReadAnswers(const PosText& body, std::vector<AnswerDraft>& answers, std::string& kind);
-    void AddQuestion(SourcePos start, SourcePos open, const PosText& text, TextFormat format,
-                     SourcePos markerPos, const std::vector<AnswerDraft>& answers);
-    PlacedText Finish(const PosText& chars, TextFormat format, SourcePos at,
-                      std::vector<std::string>& lostTags);
+    void AddQuestion(SourcePos start, SourcePos open, PosText text, TextFormat format,
+                     SourcePos markerPos, std::vector<AnswerDraft>& answers);
+    PlacedText Finish(PosText chars, TextFormat format, SourcePos at, HtmlLoss& loss);
     void StartCategory(const PosText& rest, SourcePos at);
     void Setting(const PosText& rest, SourcePos at);
     void Skip(SourcePos at, const std::string& kind) {
@@ -185,10 +231,17 @@ class GiftReader {
         ++result_.skipped;
     }
     void Warn(SourcePos at, std::string message) {
-        result_.notes.push_back({at, Severity::Warning, std::move(message), {}});
+        AddNote(result_.notes, result_.cut, {at, Severity::Warning, std::move(message), {}});
     }
+    // The question is left out; the rest of the file is read on.
+    void Broken(SourcePos at, std::string message) {
+        AddNote(result_.notes, result_.cut, {at, Severity::Error, std::move(message), {}});
+        ++result_.broken;
+    }
+    // Nothing can be written.
     void Error(SourcePos at, std::string message) {
-        result_.notes.push_back({at, Severity::Error, std::move(message), {}});
+        AddNote(result_.notes, result_.cut, {at, Severity::Error, std::move(message), {}});
+        result_.failed = true;
     }
     void Finalize();
 
@@ -203,13 +256,14 @@ class GiftReader {
 };
 
 ReadResult GiftReader::Read(std::string_view bytes) {
-    ForEachLine(bytes, [this](const PosText& line) { Line(line); });
+    const SourceFacts facts = ForEachLine(bytes, [this](PosText& line) { Line(line); });
     EndBlock();
+    NoteSourceFacts(bytes, facts, result_.notes);
     Finalize();
     return std::move(result_);
 }
 
-void GiftReader::Line(const PosText& line) {
+void GiftReader::Line(PosText& line) {
     std::size_t i = 0;
     while (i < line.size() && IsBlankChar(line[i].c)) {
         ++i;
@@ -235,16 +289,18 @@ void GiftReader::Line(const PosText& line) {
         StartCategory(Slice(line, i + 10, line.size()), line[i].pos);
         return;
     }
-    if (!block_.empty()) {
-        block_.push_back({U'\n', line[i].pos});
+    if (block_.empty()) {
+        block_ = std::move(line);  // a long line is not copied
+        return;
     }
+    block_.push_back({U'\n', line[i].pos});
     block_.insert(block_.end(), line.begin(), line.end());
 }
 
 void GiftReader::EndBlock() {
     if (!block_.empty()) {
-        ReadQuestion(block_);
-        block_.clear();
+        ReadQuestion(std::move(block_));
+        block_ = {};
     }
 }
 
@@ -261,16 +317,10 @@ void GiftReader::StartCategory(const PosText& rest, SourcePos at) {
             }
         }
     }
-    // A slash inside a name is written twice.
-    PosText unslashed;
-    for (std::size_t k = 0; k < name.size(); ++k) {
-        unslashed.push_back(name[k]);
-        if (name[k].c == '/' && k + 1 < name.size() && name[k + 1].c == '/') {
-            ++k;
-        }
-    }
+    // The rest is the path below the top, kept as written: "A/B" for B inside A, and
+    // "1//2" for a name with a slash, so that the category goes back where it was.
     categories_.emplace_back();
-    categories_.back().name = Place(unslashed);
+    categories_.back().name = Place(name);
     categories_.back().settings.start = at;
 }
 
@@ -306,8 +356,8 @@ void GiftReader::Setting(const PosText& rest, SourcePos at) {
     }
 }
 
-void GiftReader::ReadQuestion(const PosText& raw) {
-    const PosText q = Unescape(raw);
+void GiftReader::ReadQuestion(PosText q) {
+    Unescape(q);
     std::size_t i = 0;
     while (i < q.size() && IsRawBlank(q[i])) {
         ++i;
@@ -319,7 +369,7 @@ void GiftReader::ReadQuestion(const PosText& raw) {
     if (StartsWith(q, i, "::", false)) {
         const std::size_t close = FindRaw(q, i + 2, "::");
         if (close == kNone) {
-            Error(start, "название вопроса не закрыто: нет второго «::»");
+            Broken(start, "название вопроса не закрыто: нет второго «::»");
             return;
         }
         i = close + 2;  // the name is for the platform's lists; the program has none
@@ -331,16 +381,16 @@ void GiftReader::ReadQuestion(const PosText& raw) {
             if (open == kNone) {
                 open = j;
             } else if (close == kNone) {
-                Error(q[j].pos, "«{» внутри блока ответов; если это часть текста, напишите «\\{»");
+                Broken(q[j].pos, "«{» внутри блока ответов; если это часть текста, напишите «\\{»");
                 return;
             } else {
-                Error(q[j].pos,
-                      "второй блок ответов в одном вопросе: нет пустой строки между вопросами?");
+                Broken(q[j].pos,
+                       "второй блок ответов в одном вопросе: нет пустой строки между вопросами?");
                 return;
             }
         } else if (IsRaw(q[j], '}')) {
             if (open == kNone || close != kNone) {
-                Error(q[j].pos, "«}» без «{»; если это часть текста, напишите «\\}»");
+                Broken(q[j].pos, "«}» без «{»; если это часть текста, напишите «\\}»");
                 return;
             }
             close = j;
@@ -351,30 +401,39 @@ void GiftReader::ReadQuestion(const PosText& raw) {
         return;
     }
     if (close == kNone) {
-        Error(q[open].pos, "блок ответов не закрыт: нет «}»");
+        Broken(q[open].pos, "блок ответов не закрыт: нет «}»");
         return;
     }
-    PosText prefix = Slice(q, i, open);
-    SourcePos markerPos = start;
-    const TextFormat format = TakeMarker(prefix, markerPos).value_or(TextFormat::Plain);
-
     std::vector<AnswerDraft> answers;
     std::string kind;
     if (!ReadAnswers(Slice(q, open + 1, close), answers, kind)) {
         return;
     }
-    if (kind.empty()) {
-        // Text after the answers, "//" comments aside, makes a missing-word question.
-        PosText suffix = Trimmed(Slice(q, close + 1, q.size()));
-        if (!suffix.empty() && !StartsWith(suffix, 0, "//", false)) {
-            kind = "вопрос с пропущенным словом";
-        }
-    }
     if (!kind.empty()) {
         Skip(start, kind);
         return;
     }
-    AddQuestion(start, q[open].pos, prefix, format, markerPos, answers);
+    // Text after the answers, "//" comments aside, makes a missing-word question: the
+    // wording shows the gap where the answers stood. The wording is the block itself,
+    // cut down, so that a long one is never held twice.
+    std::size_t after = close + 1;
+    while (after < q.size() && IsRawBlank(q[after])) {
+        ++after;
+    }
+    const bool gap = after < q.size() && !StartsWith(q, after, "//", false);
+    const SourcePos openPos = q[open].pos;
+    if (gap) {
+        q.erase(q.begin() + static_cast<std::ptrdiff_t>(open),
+                q.begin() + static_cast<std::ptrdiff_t>(close + 1));
+        const PosChar mark{U'_', openPos, true};
+        q.insert(q.begin() + static_cast<std::ptrdiff_t>(open), 5, mark);
+    } else {
+        q.resize(open);
+    }
+    q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(i));
+    SourcePos markerPos = start;
+    TextFormat format = TakeMarker(q, markerPos).value_or(TextFormat::Unmarked);
+    AddQuestion(start, openPos, std::move(q), format, markerPos, answers);
 }
 
 bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& answers,
@@ -403,14 +462,21 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
             return true;
         }
     }
+    // "{Пушкин}": the one answer to type, as the platform reads it.
+    if (!IsRaw(body.front(), '=') && !IsRaw(body.front(), '~') &&
+        std::none_of(body.begin(), body.end(),
+                     [](const PosChar& ch) { return IsRaw(ch, '=') || IsRaw(ch, '~'); })) {
+        kind = "вопрос с кратким ответом";
+        return true;
+    }
     for (std::size_t j = 0; j < body.size(); ++j) {
         const PosChar& ch = body[j];
         if (IsRaw(ch, '=') || IsRaw(ch, '~')) {
-            answers.push_back({ch.c, std::nullopt, {}, std::nullopt});
+            answers.push_back({ch.c, ch.pos, std::nullopt, {}, std::nullopt});
             continue;
         }
         if (answers.empty()) {
-            Error(ch.pos, "ответ должен начинаться с «=» (верный) или «~» (неверный)");
+            Broken(ch.pos, "ответ должен начинаться с «=» (верный) или «~» (неверный)");
             return false;
         }
         answers.back().text.push_back(ch);
@@ -440,42 +506,48 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
     return true;
 }
 
-PlacedText GiftReader::Finish(const PosText& chars, TextFormat format, SourcePos at,
-                              std::vector<std::string>& lostTags) {
+PlacedText GiftReader::Finish(PosText chars, TextFormat format, SourcePos at, HtmlLoss& loss) {
     switch (format) {
+        case TextFormat::Unmarked:
         case TextFormat::Plain:
-            return Place(PlainText(chars));
+            return Place(PlainText(std::move(chars)));
         case TextFormat::Markdown:
             if (!firstMarkdown_) {
                 firstMarkdown_ = at;
             }
-            return Place(HtmlToPlain(Trimmed(chars), true, lostTags));
+            Trim(chars);
+            return Place(HtmlToPlain(chars, true, loss));
         case TextFormat::Moodle:
         case TextFormat::Html:
             if (!firstHtml_) {
                 firstHtml_ = at;
             }
-            return Place(HtmlToPlain(Trimmed(chars), format == TextFormat::Moodle, lostTags));
+            Trim(chars);
+            return Place(HtmlToPlain(chars, format == TextFormat::Moodle, loss));
     }
     return {};
 }
 
-void GiftReader::AddQuestion(SourcePos start, SourcePos open, const PosText& text,
-                             TextFormat format, SourcePos markerPos,
-                             const std::vector<AnswerDraft>& answers) {
+void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, TextFormat format,
+                             SourcePos markerPos, std::vector<AnswerDraft>& answers) {
     CategoryDraft& cat = categories_.back();
     if (cat.questions.size() >= static_cast<std::size_t>(kInt16Max)) {
         Error(start, "в категории больше 32767 вопросов");
         return;
     }
     if (answers.size() > static_cast<std::size_t>(kInt16Max)) {
-        Error(open, "у вопроса больше 32767 ответов");
+        Broken(open, "у вопроса больше 32767 ответов");
         return;
     }
-    std::vector<std::string> lostTags;
+    HtmlLoss loss;
     Вопрос question;
     BankOrigins::Question origins;
-    PlacedText wording = Finish(text, format, markerPos, lostTags);
+    // A text without a marker that holds tags is HTML, as the platform shows it.
+    const auto formatOf = [](const PosText& t, TextFormat f) {
+        return f == TextFormat::Unmarked && HoldsHtmlTags(t) ? TextFormat::Moodle : f;
+    };
+    format = formatOf(text, format);
+    PlacedText wording = Finish(std::move(text), format, markerPos, loss);
     question.Text = std::move(wording.text);
     origins.text = std::move(wording.origin);
 
@@ -490,26 +562,44 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, const PosText& tex
         }
     }
     double positive = 0;
-    for (const AnswerDraft& a : answers) {
-        PosText t = a.text;
+    std::vector<std::string> rightTexts;
+    std::vector<std::pair<SourcePos, double>> partial;  // weights that "=" answers outrank
+    for (AnswerDraft& a : answers) {
+        PosText t = std::move(a.text);
         SourcePos at = markerPos;
-        const TextFormat f = TakeMarker(t, at).value_or(format);
-        PlacedText placed = Finish(t, f, at, lostTags);
+        const std::optional<TextFormat> own = TakeMarker(t, at);
+        const TextFormat f = own ? *own : formatOf(t, format);
+        PlacedText placed = Finish(t, f, at, loss);
         const double weight = a.weight.value_or(a.marker == '=' ? 100.0 : 0.0);
         if (weight > 0) {
             positive += weight;
         }
+        // Any "=" makes the question single-answer: it alone earns the marks, and a
+        // weighted answer beside it only part of them, which the program cannot give.
+        const bool right = equals > 0 ? a.marker == '=' : weighted && weight > 0;
+        if (equals > 0 && a.marker != '=' && weight > 0) {
+            partial.emplace_back(a.pos, weight);
+        }
+        if (right) {
+            rightTexts.push_back(placed.text);
+        }
         question.Answers.push_back(std::move(placed.text));
-        question.Correct.push_back(weighted ? weight > 0 : a.marker == '=');
+        question.Correct.push_back(right);
         origins.answers.push_back(std::move(placed.origin));
     }
     question.AnswerCount = static_cast<Int16>(question.Answers.size());
 
-    if (!weighted && equals > 1) {
+    if (equals > 1) {
         Warn(open, "у вопроса " + std::to_string(equals) +
                        " ответа с «=»: в программе нужно будет отметить их все, а не один");
     }
-    if (weighted && positive > 0 && std::fabs(positive - 100.0) > 0.5) {
+    for (const auto& [at, weight] : partial) {
+        Warn(at, "частичный балл «%" + DecimalText(weight, 5) +
+                     "%» не переносится: в программе верны только ответы с «=», " +
+                     (equals == 1 ? "и ученик должен выбрать «" + Excerpt(rightTexts.front()) + "»"
+                                  : "и ученик должен отметить их все"));
+    }
+    if (equals == 0 && weighted && positive > 0 && std::fabs(positive - 100.0) > 0.5) {
         Warn(open, "веса верных ответов дают в сумме " + DecimalText(positive, 2) +
                        " %, а не 100 %: верными считаются все ответы с положительным весом, "
                        "частичных баллов в программе нет");
@@ -520,16 +610,15 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, const PosText& tex
         }
         ++feedbackQuestions_;
     }
-    if (!lostTags.empty()) {
+    for (const SourcePos& at : loss.images) {
+        Warn(at, "изображение удалено: программа показывает только текст");
+    }
+    if (!loss.tags.empty()) {
         std::string tags;
-        bool image = false;
-        for (const std::string& t : lostTags) {
-            image = image || t == "img";
+        for (const std::string& t : loss.tags) {
             tags += (tags.empty() ? "<" : ", <") + t + ">";
         }
-        Warn(markerPos, image
-                            ? "изображение удалено, остался только текст (удалено: " + tags + ")"
-                            : "удалена разметка " + tags + ": программа показывает простой текст");
+        Warn(markerPos, "удалена разметка " + tags + ": программа показывает простой текст");
     }
     cat.questions.push_back(std::move(question));
     cat.origins.push_back(std::move(origins));

@@ -1,5 +1,6 @@
 #include "convert/gift_writer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "bank/utf8.h"
@@ -107,7 +108,8 @@ void GiftWriter::Category(const Категория& cat, int c) {
     std::string name;
     std::size_t index = 0;
     bool joined = false;
-    // The path prefix keeps the name from being read as a path of its own.
+    // The name is the category's path below the course's top, as read: "A/B" is B inside
+    // A, and a slash of a name is written twice.
     const std::string catName = cat.Name;
     for (const char ch : Core(catName, place, true)) {
         if (ch == '\n' || ch == '\r') {
@@ -119,13 +121,11 @@ void GiftWriter::Category(const Категория& cat, int c) {
             name += ' ';
         } else {
             name += ch;
-            if (ch == '/') {
-                name += '/';  // a slash that is part of the name, not of a path
-            }
         }
         index += CountValidUtf8Chars(std::string_view(&ch, 1));
     }
-    out_ += "\n$CATEGORY: $course$/top/" + name + "\n";
+    // The blank line ends the category line, as the platform's own files have it.
+    out_ += "\n$CATEGORY: $course$/top/" + name + "\n\n";
     out_ += "// zachet: ask = " + std::to_string(cat.AskCount) + "\n";
     if (!cat.InUse) {
         out_ += "// zachet: in-use = no\n";
@@ -141,23 +141,29 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     }
     std::size_t correct = 0;
     bool percentStart = false;
-    bool needsPlain = StartsWithMarker(text) || text.starts_with("//") ||
-                      text.find_first_of("<&") != std::string::npos;
+    const auto markup = [](const std::string& t) {
+        return t.find_first_of("<&") != std::string::npos;
+    };
+    bool needsPlain = StartsWithMarker(text) || text.starts_with("//") || markup(text);
     for (std::size_t k = 0; k < answers.size(); ++k) {
         if (k < q.Correct.size() && q.Correct[k]) {
             ++correct;
         }
-        percentStart = percentStart || answers[k].starts_with('%');
+        // A weight, or "->" beside "=", would make a platform read another kind.
+        percentStart = percentStart || answers[k].starts_with('%') ||
+                       answers[k].find("->") != std::string::npos;
         // Answers take the question's format: a platform would read "<" in them as HTML.
-        needsPlain = needsPlain || answers[k].find_first_of("<&") != std::string::npos;
+        needsPlain = needsPlain || markup(answers[k]);
     }
+    // An empty wording can carry no marker; each answer then carries its own.
+    const bool plainWording = needsPlain && !text.empty();
     const std::size_t wrong = q.Answers.size() - correct;
     // =/~ say only "the one right answer"; everything else, and an answer that begins
-    // with "%" like a weight, needs the weights.
+    // with "%" like a weight or holds "->" like a matching pair, needs the weights.
     const bool weighted = percentStart || !(correct == 0 || (correct == 1 && wrong > 0));
 
     out_ += '\n';
-    if (needsPlain) {
+    if (plainWording) {
         out_ += "[plain]";
     }
     out_ += Escaped(text, place);
@@ -168,7 +174,12 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
         out_ += " {}\n";
         return;
     }
-    out_ += text.empty() && !needsPlain ? "{\n" : " {\n";
+    if (answers.size() == 1) {
+        issues_.push_back(TextNote(place, 0, Severity::Warning,
+                                   "у вопроса один ответ: платформа не примет вопрос с выбором "
+                                   "из одного ответа"));
+    }
+    out_ += text.empty() ? "{\n" : " {\n";
     for (std::size_t k = 0; k < answers.size(); ++k) {
         const bool right = k < q.Correct.size() && q.Correct[k];
         out_ += '\t';
@@ -180,10 +191,20 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
             out_ += right ? '=' : '~';
         }
         const std::string& a = answers[k];
-        if (StartsWithMarker(a)) {
+        const TestPlace answerPlace{c, qi, static_cast<int>(k)};
+        if (std::all_of(a.begin(), a.end(), IsEdgeBlank)) {
+            // GIFT has no empty answer: a platform reads none, or drops it.
+            issues_.push_back(TextNote(answerPlace, 0, Severity::Warning,
+                                       "пустой ответ записан как неразрывный пробел "
+                                       "«[html]&nbsp;»: совсем пустой ответ платформа не "
+                                       "сохранит"));
+            out_ += "[html]&nbsp;\n";
+            continue;
+        }
+        if (StartsWithMarker(a) || (!plainWording && markup(a))) {
             out_ += "[plain]";
         }
-        out_ += Escaped(a, {c, qi, static_cast<int>(k)});
+        out_ += Escaped(a, answerPlace);
         out_ += '\n';
     }
     out_ += "}\n";

@@ -10,15 +10,20 @@ namespace zachet {
 namespace {
 
 // Tags that start a new line of their own.
-constexpr std::array<std::string_view, 18> kBlockTags = {
-    "address", "blockquote", "br", "dd", "div", "dl", "dt", "h1",  "h2",
-    "h3",      "h4",         "h5", "h6", "hr",  "li", "p",  "pre", "tr"};
+constexpr std::array<std::string_view, 20> kBlockTags = {
+    "address", "blockquote", "br", "dd", "div", "dl", "dt", "h1",  "h2", "h3",
+    "h4",      "h5",         "h6", "hr", "li",  "ol", "p",  "pre", "tr", "ul"};
 
 // Tags whose loss changes what a reader sees: emphasis, indices, pictures, tables, links.
-constexpr std::array<std::string_view, 24> kLossyTags = {
-    "a",      "audio",  "b",   "code", "del",  "em",     "font", "i",
-    "iframe", "img",    "ins", "math", "mark", "object", "pre",  "s",
-    "strike", "strong", "sub", "sup",  "svg",  "table",  "u",    "video"};
+constexpr std::array<std::string_view, 22> kLossyTags = {
+    "a",    "audio",  "b", "del",    "em",     "font", "i",   "iframe", "img",   "ins", "math",
+    "mark", "object", "s", "strike", "strong", "sub",  "sup", "svg",    "table", "u",   "video"};
+
+// Other tags by which a text shows that it is HTML.
+constexpr std::array<std::string_view, 22> kOtherTags = {
+    "abbr", "big",   "caption", "center", "cite",  "code", "col",   "colgroup",
+    "kbd",  "q",     "samp",    "script", "small", "span", "style", "tbody",
+    "td",   "tfoot", "th",      "thead",  "tt",    "var"};
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 52> kEntities = {{
     {"amp", '&'},       {"lt", '<'},        {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
@@ -60,20 +65,37 @@ class PlainBuilder {
         out_.push_back({c, pos});
     }
     void Blank(SourcePos pos) {
-        if (pending_ == Pending::None) {
+        if (pending_ == Pending::None && !AtLineStart()) {
             pending_ = Pending::Blank;
             pendingPos_ = pos;
         }
     }
     void Break(SourcePos pos) {
-        if (pending_ != Pending::Break) {
+        if (pending_ != Pending::Break && !AtLineStart()) {
             pending_ = Pending::Break;
             pendingPos_ = pos;
         }
     }
-    PosText Take() { return std::move(out_); }
+    // A line end in preformatted text, kept even where it makes an empty line.
+    void LineEnd(SourcePos pos) {
+        if (pending_ == Pending::Break) {
+            Char(U'\n', pos);  // the break before the block
+        }
+        pending_ = Pending::None;
+        if (!out_.empty()) {
+            out_.push_back({U'\n', pos});
+        }
+    }
+    PosText Take() {
+        while (!out_.empty() && (out_.back().c == '\n' || out_.back().c == ' ')) {
+            out_.pop_back();
+        }
+        return std::move(out_);
+    }
 
   private:
+    bool AtLineStart() const { return out_.empty() || out_.back().c == '\n'; }
+
     enum class Pending { None, Blank, Break };
     PosText out_;
     Pending pending_ = Pending::None;
@@ -127,22 +149,69 @@ std::pair<char32_t, std::size_t> ReadEntity(const PosText& in, std::size_t i) {
     return {0, 0};
 }
 
-// Index just past the '>' that ends the tag opened at i, or 0 when it is no tag. A tag
-// runs short: a '<' that opens nothing must not cost a scan to the end of the text.
-std::size_t TagEnd(const PosText& in, std::size_t i) {
-    constexpr std::size_t kLongestTag = 2000;
+// Where the characters that can end a tag last stand: a scan for the end of a tag stops
+// where none can follow, so that no '<' costs a scan to the end of a long text.
+struct TagLimits {
+    explicit TagLimits(const PosText& in) {
+        for (std::size_t j = 0; j < in.size(); ++j) {
+            const char32_t c = in[j].c;
+            lastGt = c == '>' ? j : lastGt;
+            lastDoubleQuote = c == '"' ? j : lastDoubleQuote;
+            lastSingleQuote = c == '\'' ? j : lastSingleQuote;
+        }
+    }
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t lastGt = kNone;
+    std::size_t lastDoubleQuote = kNone;
+    std::size_t lastSingleQuote = kNone;
+};
+
+// Index just past the '>' that ends the tag opened at i, or 0 when no '>' follows. A
+// quoted attribute value may hold '>' (a picture's alternative text); a quote that no
+// other closes, or one that runs past the last '>', is taken as an ordinary character.
+std::size_t TagEnd(const PosText& in, std::size_t i, const TagLimits& limits) {
+    if (limits.lastGt == TagLimits::kNone || limits.lastGt < i) {
+        return 0;
+    }
     char32_t quote = 0;
-    for (std::size_t j = i + 1; j < in.size() && j - i < kLongestTag; ++j) {
+    for (std::size_t j = i + 1; j <= limits.lastGt; ++j) {
         const char32_t c = in[j].c;
         if (quote != 0) {
             quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
+        } else if ((c == '"' && j < limits.lastDoubleQuote) ||
+                   (c == '\'' && j < limits.lastSingleQuote)) {
             quote = c;
         } else if (c == '>') {
             return j + 1;
         }
     }
-    return 0;
+    // The quotes hid every '>': the tag ends at the first one after all.
+    for (std::size_t j = i + 1;; ++j) {
+        if (in[j].c == '>') {
+            return j + 1;
+        }
+    }
+}
+
+// The lower-case name of the tag whose '<' stands at i, and where the name ends; an
+// empty name when none follows.
+std::string TagName(const PosText& in, std::size_t i, std::size_t& nameEnd, bool& closing) {
+    std::size_t j = i + 1;
+    closing = j < in.size() && in[j].c == '/';
+    j += closing ? 1 : 0;
+    std::string name;
+    constexpr std::size_t kLongestName = 16;
+    while (j < in.size() && name.size() <= kLongestName &&
+           (IsAsciiLetter(in[j].c) || (!name.empty() && IsAsciiDigit(in[j].c)))) {
+        name += static_cast<char>(Lower(in[j].c));
+        ++j;
+    }
+    nameEnd = j;
+    return name;
+}
+
+bool IsKnownTag(std::string_view name) {
+    return Contains(kBlockTags, name) || Contains(kLossyTags, name) || Contains(kOtherTags, name);
 }
 
 // Whether `what` stands at i, in any case.
@@ -169,8 +238,12 @@ std::size_t Find(const PosText& in, std::size_t from, std::u32string_view what) 
 
 }  // namespace
 
-PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>& lostTags) {
+PosText HtmlToPlain(const PosText& in, bool lineBreaks, HtmlLoss& loss) {
+    const TagLimits limits(in);
     PlainBuilder out;
+    // The open lists, innermost last: the number of the last item, or -1 for bullets.
+    std::vector<int> lists;
+    int preformatted = 0;
     for (std::size_t i = 0; i < in.size();) {
         const PosChar& ch = in[i];
         if (ch.c == '<' && At(in, i, U"<!--")) {
@@ -179,16 +252,10 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
             continue;
         }
         if (ch.c == '<') {
-            std::size_t j = i + 1;
-            const bool closing = j < in.size() && in[j].c == '/';
-            j += closing ? 1 : 0;
-            std::string name;
-            while (j < in.size() &&
-                   (IsAsciiLetter(in[j].c) || (!name.empty() && IsAsciiDigit(in[j].c)))) {
-                name += static_cast<char>(Lower(in[j].c));
-                ++j;
-            }
-            const std::size_t end = name.empty() ? 0 : TagEnd(in, i);
+            std::size_t nameEnd = 0;
+            bool closing = false;
+            const std::string name = TagName(in, i, nameEnd, closing);
+            const std::size_t end = name.empty() ? 0 : TagEnd(in, i, limits);
             if (end != 0) {
                 // Inline tags go without a trace, so that H<sub>2</sub>O stays one word.
                 if (Contains(kBlockTags, name)) {
@@ -196,17 +263,42 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
                 } else if (name == "td" || name == "th") {
                     out.Blank(ch.pos);
                 }
-                if (Contains(kLossyTags, name) &&
-                    std::find(lostTags.begin(), lostTags.end(), name) == lostTags.end()) {
-                    lostTags.push_back(name);
+                if (name == "img") {
+                    loss.images.push_back(ch.pos);
+                } else if (Contains(kLossyTags, name) &&
+                           std::find(loss.tags.begin(), loss.tags.end(), name) == loss.tags.end()) {
+                    loss.tags.push_back(name);
+                }
+                if (name == "ol" || name == "ul") {
+                    if (!closing) {
+                        lists.push_back(name == "ol" ? 0 : -1);
+                    } else if (!lists.empty()) {
+                        lists.pop_back();
+                    }
+                } else if (name == "li" && !closing) {
+                    if (!lists.empty() && lists.back() >= 0) {
+                        for (const char c : std::to_string(++lists.back()) + ".") {
+                            out.Char(static_cast<char32_t>(c), ch.pos);
+                        }
+                    } else {
+                        out.Char(U'•', ch.pos);
+                    }
+                    out.Blank(ch.pos);
+                } else if (name == "pre") {
+                    preformatted = closing ? std::max(0, preformatted - 1) : preformatted + 1;
                 }
                 i = end;
+                // A line end just after <pre> is not part of the text.
+                if (name == "pre" && !closing && i < in.size() && in[i].c == '\n') {
+                    ++i;
+                }
                 // What a script or a style holds is never text.
                 if (!closing && (name == "script" || name == "style")) {
                     std::u32string close = U"</";
                     close.append(name.begin(), name.end());
                     const std::size_t at = Find(in, i, close);
-                    i = at < in.size() ? std::max(at + close.size(), TagEnd(in, at)) : in.size();
+                    i = at < in.size() ? std::max(at + close.size(), TagEnd(in, at, limits))
+                                       : in.size();
                 }
                 continue;
             }
@@ -214,7 +306,9 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
         if (ch.c == '&') {
             const auto [cp, length] = ReadEntity(in, i);
             if (length > 0) {
-                if (cp == ' ' || cp < 0x20) {
+                if (preformatted > 0 && (cp == ' ' || cp == '\t')) {
+                    out.Char(cp, ch.pos);
+                } else if (cp == ' ' || cp < 0x20) {
                     out.Blank(ch.pos);
                 } else {
                     out.Char(cp, ch.pos);
@@ -223,7 +317,11 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
                 continue;
             }
         }
-        if (ch.c == '\n' && lineBreaks) {
+        if (preformatted > 0 && ch.c == '\n') {
+            out.LineEnd(ch.pos);
+        } else if (preformatted > 0 && (ch.c == ' ' || ch.c == '\t')) {
+            out.Char(ch.c, ch.pos);
+        } else if (ch.c == '\n' && (lineBreaks || ch.escaped)) {
             out.Break(ch.pos);
         } else if (ch.c == ' ' || ch.c == '\t' || ch.c == '\n' || ch.c == 0xA0) {
             out.Blank(ch.pos);
@@ -233,6 +331,47 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, std::vector<std::string>
         ++i;
     }
     return out.Take();
+}
+
+bool HoldsHtmlTags(const PosText& text) {
+    const TagLimits limits(text);
+    const auto blank = [&](std::size_t k) {
+        return k < text.size() && (text[k].c == ' ' || text[k].c == '\t' || text[k].c == '\n');
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i].c != '<' || text[i].escaped) {
+            continue;
+        }
+        std::size_t j = 0;
+        bool closing = false;
+        const std::string name = TagName(text, i, j, closing);
+        if (name.empty() || !IsKnownTag(name)) {
+            continue;
+        }
+        // "<b>", "</b>", "<br/>" or a tag with an attribute, "<img src=…>"; "a<b и c>d" is
+        // no tag.
+        if (blank(j)) {
+            while (blank(j)) {
+                ++j;
+            }
+            const std::size_t attribute = j;
+            while (j < text.size() && (IsAsciiLetter(text[j].c) || text[j].c == '-')) {
+                ++j;
+            }
+            if (j == attribute) {
+                continue;
+            }
+            while (blank(j)) {
+                ++j;
+            }
+        }
+        const bool ends = j < text.size() &&
+                          (text[j].c == '>' || text[j].c == '/' || (text[j].c == '=' && !closing));
+        if (ends && TagEnd(text, i, limits) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace zachet

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/loader.h"
@@ -31,6 +32,25 @@ struct FileSettings {
     std::vector<Category> categories;  // one per category of the bank
 };
 
+// How many notes of each kind are kept; the rest are only counted, so that a file of a
+// million broken questions costs no more memory than a good one.
+inline constexpr int kNotesKept = 100;
+struct NotesCut {
+    int errorsKept = 0;
+    int warningsKept = 0;
+    int errorsDropped = 0;
+    int warningsDropped = 0;
+};
+inline void AddNote(std::vector<Diagnostic>& notes, NotesCut& cut, Diagnostic note) {
+    int& kept = note.IsError() ? cut.errorsKept : cut.warningsKept;
+    if (kept >= kNotesKept) {
+        ++(note.IsError() ? cut.errorsDropped : cut.warningsDropped);
+        return;
+    }
+    ++kept;
+    notes.push_back(std::move(note));
+}
+
 // What a reader made of a file. The bank's categories and questions are complete;
 // its header holds what the file gave, the rest is decided later from the settings.
 struct ReadResult {
@@ -39,7 +59,10 @@ struct ReadResult {
     BankOrigins origins;
     SourceMap map;  // where the checks' warnings point
     std::vector<Diagnostic> notes;
-    int skipped = 0;  // questions of kinds the program cannot ask
+    NotesCut cut;
+    int skipped = 0;      // questions of kinds the program cannot ask
+    int broken = 0;       // questions left out for an error in them
+    bool failed = false;  // nothing can be written
 };
 
 }  // namespace zachet

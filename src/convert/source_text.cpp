@@ -5,11 +5,14 @@
 
 namespace zachet {
 
-void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line) {
+SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line) {
     // The file as valid UTF-8, decided and decoded as the loader does; UTF-16 without its
     // mark in the byte order its first line shows.
     const DecodedText decoded = DecodeText(std::string(bytes));
+    SourceFacts facts;
+    facts.encoding = decoded.guess.encoding;
     const std::string_view text = decoded.text;
+    constexpr std::size_t kKeptCapacity = 4096;
     PosText current;
     int number = 1;
     int column = 1;
@@ -21,14 +24,62 @@ void ForEachLine(std::string_view bytes, const std::function<void(const PosText&
             }
             line(current);
             current.clear();
+            if (current.capacity() > kKeptCapacity) {
+                PosText().swap(current);  // one long line must not cost the whole read
+            }
             ++number;
             column = 1;
             continue;
         }
-        current.push_back({c, {number, column}});
+        if (c == 0 && !facts.firstNul) {
+            facts.firstNul = SourcePos{number, column};
+        }
+        current.push_back({c, SourcePos{number, column}});
         ++column;
     }
     line(current);
+    return facts;
+}
+
+bool LooksLikeKoi8r(std::string_view bytes) {
+    // The letters of bytes C0..DF, by their case-folded alphabet index 0..31; ё aside.
+    // cp1251 has А..Я there, KOI8-R its small letters in its own order.
+    static constexpr std::u32string_view kKoi8Small = U"юабцдефгхийклмнопярстужвьызшэщчъ";
+    static constexpr std::u32string_view kCommon = U"оеаинтсрвл";
+    long common1251 = 0;
+    long commonKoi8 = 0;
+    long letters = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0xC0) {
+            continue;
+        }
+        const unsigned index = b & 0x1F;  // the same place in both halves of either table
+        ++letters;
+        common1251 += kCommon.find(static_cast<char32_t>(U'а' + index)) != kCommon.npos ? 1 : 0;
+        commonKoi8 += kCommon.find(kKoi8Small[index]) != kCommon.npos ? 1 : 0;
+    }
+    constexpr long kFewestLetters = 8;
+    return letters >= kFewestLetters && commonKoi8 * 2 > common1251 * 3;
+}
+
+void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
+                     std::vector<Diagnostic>& notes) {
+    if (facts.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(bytes)) {
+        notes.push_back({{},
+                         Severity::Warning,
+                         "файл похож на текст в кодировке КОИ-8, а прочитан как Windows-1251: "
+                         "русские буквы будут искажены; перекодируйте его в UTF-8, например "
+                         "командой «iconv -f KOI8-R -t UTF-8 ВХОД > НОВЫЙ» — и переведите заново",
+                         {}});
+    }
+    if (facts.firstNul) {
+        notes.push_back({*facts.firstNul,
+                         Severity::Warning,
+                         "нулевой байт в тексте: так бывает, когда файл повреждён; проверьте "
+                         "текст в этом месте",
+                         {}});
+    }
 }
 
 TextOrigin TextOrigin::FieldOnly(SourcePos pos) {

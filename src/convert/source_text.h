@@ -1,29 +1,61 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bank/diagnostic.h"
+#include "bank/text_decode.h"
 #include "convert/written_file.h"
 
 namespace zachet {
+
+// A place in a file that the converter reads, kept in half the room of SourcePos: the
+// file's size is capped far below 2^31 lines and columns.
+struct CharPos {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+
+    CharPos() = default;
+    CharPos(SourcePos pos)  // NOLINT: converts both ways, as one place
+        : line(static_cast<std::int32_t>(pos.line)),
+          column(static_cast<std::int32_t>(pos.column)) {}
+    operator SourcePos() const { return {line, column}; }  // NOLINT
+};
 
 // One character of a source file with its place. escaped: it was written after a
 // backslash, so it has no special meaning and is never trimmed away.
 struct PosChar {
     char32_t c = 0;
-    SourcePos pos;
+    CharPos pos;
     bool escaped = false;
 };
+static_assert(sizeof(PosChar) <= 16, "a character of a long text must stay small");
 using PosText = std::vector<PosChar>;
 
+// What reading a file's characters showed about it as a whole.
+struct SourceFacts {
+    TextEncoding encoding = TextEncoding::Cp1251;
+    std::optional<SourcePos> firstNul;  // a NUL is no character of any text
+};
+
 // Hands a file's characters to `line`, one line at a time and each without its end, so
-// that a large file is never held as characters whole. The encoding is decided as the
-// loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
-void ForEachLine(std::string_view bytes, const std::function<void(const PosText&)>& line);
+// that a large file is never held as characters whole; `line` may take the characters. The encoding
+// is decided as the loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
+SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line);
+
+// Whether bytes read as cp1251 are more likely KOI8-R: Russian text in KOI8-R, read as
+// cp1251, turns its commonest letters (о, е, а, и, н, т …) into rare capitals.
+bool LooksLikeKoi8r(std::string_view bytes);
+
+// Warnings about the file as a whole that a teacher can act on: KOI8-R read as cp1251,
+// a NUL byte.
+void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
+                     std::vector<Diagnostic>& notes);
 
 // Where each character of a converted text came from, kept as runs of neighbouring columns.
 class TextOrigin {
