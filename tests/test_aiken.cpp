@@ -73,6 +73,9 @@ class TestAiken : public QObject {
         QTest::newRow("letter twice, then the rest of its block")
             << QByteArray("Q\nA. a\nA. b\nB. c\nANSWER: A")
             << "8:1: error: буква ответа «A» повторяется";
+        QTest::newRow("answer longer than the program opens")
+            << "Q\nA. a\nB. " + QByteArray(65537, 'b') + "\nANSWER: A"
+            << "6:1: error: ответ 2 длиннее 65536 символов";
         QTest::newRow("missing answer line: the next line starts a question")
             << QByteArray("Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A")
             << "9:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";

@@ -282,6 +282,13 @@ class TestGift : public QObject {
         QTest::newRow("answer without a sign")
             << Utf8("Q {да ~нет}")
             << "1:4: error: ответ должен начинаться с «=» (верный) или «~» (неверный)";
+        QTest::newRow("wording longer than the program opens")
+            << QByteArray(65537, 'x') + " {=a ~b}"
+            << "1:1: error: текст вопроса длиннее 65536 символов: программа такой тест не "
+               "откроет, вопрос пропущен";
+        QTest::newRow("answer longer than the program opens")
+            << "Q {=a ~" + QByteArray(65537, 'y') + "}"
+            << "1:1: error: ответ 2 длиннее 65536";
     }
     void brokenQuestionsAreSkipped() {
         QFETCH(QByteArray, gift);

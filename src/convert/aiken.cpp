@@ -197,6 +197,10 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
         origins.answers.push_back(std::move(a.origin));
     }
     q.AnswerCount = static_cast<Int16>(q.Answers.size());
+    if (const std::string why = TooLongForTheProgram(q); !why.empty()) {
+        Broken(p.start, why);
+        return;
+    }
     c.Questions.push_back(std::move(q));
     result_.origins.categories.front().questions.push_back(std::move(origins));
     result_.map.categories.front().questions.push_back({p.start, p.start});

@@ -620,6 +620,10 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         }
         Warn(markerPos, "удалена разметка " + tags + ": программа показывает простой текст");
     }
+    if (const std::string why = TooLongForTheProgram(question); !why.empty()) {
+        Broken(start, why);
+        return;
+    }
     cat.questions.push_back(std::move(question));
     cat.origins.push_back(std::move(origins));
     cat.map.push_back({start, open});

@@ -1,5 +1,6 @@
 #include "convert/source_text.h"
 
+#include "bank/field_reader.h"
 #include "bank/text_decode.h"
 #include "bank/utf8.h"
 
@@ -61,6 +62,20 @@ bool LooksLikeKoi8r(std::string_view bytes) {
     }
     constexpr long kFewestLetters = 8;
     return letters >= kFewestLetters && commonKoi8 * 2 > common1251 * 3;
+}
+
+std::string TooLongForTheProgram(const Вопрос& question) {
+    const std::string limit = " длиннее " + std::to_string(kMaxTextChars) +
+                              " символов: программа такой тест не откроет, вопрос пропущен";
+    if (CountCodePoints(question.Text) > kMaxTextChars) {
+        return "текст вопроса" + limit;
+    }
+    for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+        if (CountCodePoints(question.Answers[k]) > kMaxTextChars) {
+            return "ответ " + std::to_string(k + 1) + limit;
+        }
+    }
+    return {};
 }
 
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,

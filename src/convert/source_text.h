@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bank/diagnostic.h"
+#include "bank/test_bank.h"
 #include "bank/text_decode.h"
 #include "convert/written_file.h"
 
@@ -51,6 +52,10 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
 // Whether bytes read as cp1251 are more likely KOI8-R: Russian text in KOI8-R, read as
 // cp1251, turns its commonest letters (о, е, а, и, н, т …) into rare capitals.
 bool LooksLikeKoi8r(std::string_view bytes);
+
+// Why the program could not open a test with this question: a text of it longer than
+// kMaxTextChars. Empty when it could.
+std::string TooLongForTheProgram(const Вопрос& question);
 
 // Warnings about the file as a whole that a teacher can act on: KOI8-R read as cp1251,
 // a NUL byte.
