@@ -441,6 +441,22 @@ class TestGift : public QObject {
                 std::string::npos);
     }
 
+    void unusedHeaderFieldsComeBack() {
+        const std::string tst =
+            "\"T\"\r\n0\r\n#FALSE#\r\n0,0,1,1,1\r\n#TRUE#\r\n\"заметка, с запятой\r\nи "
+            "строкой\"\r\n"
+            "1\r\n\"К\",#TRUE#,1,1\r\n\"Q\",2\r\n\"a\",#TRUE#\r\n\"b\",#FALSE#\r\n";
+        const Trip trip = ThroughGift(tst);
+        QVERIFY2(trip.gift.bytes.find("// zachet: unused-flag = yes\n// zachet: unused-text = "
+                                      "заметка, с запятой\\nи строкой\n") != std::string::npos,
+                 trip.gift.bytes.c_str());
+        const std::string header = "#TRUE#\r\n\"заметка, с запятой\r\nи строкой\"\r\n";
+        QVERIFY2(trip.back.bytes.find(header) != std::string::npos, trip.back.bytes.c_str());
+        const Conversion again =
+            Convert(tst, FileFormat::Tst, FileFormat::Tst, "x", {}, TextEncoding::Utf8);
+        QVERIFY2(again.bytes.find(header) != std::string::npos, again.bytes.c_str());
+    }
+
     void nestedCategoriesGoBackWhereTheyWere() {
         const QByteArray gift =
             "$CATEGORY: $course$/top/Физика/Механика//Кинематика\n\nQ {=a ~b}\n\n"

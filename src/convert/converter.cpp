@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bank/bank_check.h"
+#include "bank/field_reader.h"
 #include "bank/open_test.h"
 #include "convert/aiken.h"
 #include "convert/gift_reader.h"
@@ -18,6 +19,28 @@ Int16 LeastReaching(long asked, long percent) {
     return static_cast<Int16>((asked * percent + 99) / 100);
 }
 
+// Header fields 9 and 10 of a test file that loads: the loader reads them and keeps
+// nothing, the converter keeps them for the file it writes.
+void ReadUnusedHeader(std::string_view bytes, FileSettings& settings) {
+    try {
+        const DecodedText decoded = DecodeText(std::string(bytes), Decoding::TextByText);
+        FieldReader reader(decoded);
+        const TestPlace header;
+        reader.SkipText("название теста", header);
+        reader.ReadInt16("время на тест в минутах", header);
+        reader.ReadBool("строгий режим", header);
+        for (int k = 0; k < 5; ++k) {
+            reader.ReadInt16("порог оценки", header);
+        }
+        settings.unusedFlag = {reader.ReadBool("неиспользуемый признак", header), {}};
+        std::string text;
+        reader.ReadText(text, "неиспользуемый текст", header);
+        settings.unusedText = {std::move(text), {}};
+    } catch (const DiagnosticError&) {
+        // Too long to keep: the test is the same without it.
+    }
+}
+
 ReadResult ReadTst(std::string_view bytes) {
     ReadResult r;
     try {
@@ -30,6 +53,7 @@ ReadResult ReadTst(std::string_view bytes) {
     if (r.map.encoding == TextEncoding::Cp1251) {
         NoteSourceFacts(bytes, {}, r.notes);
     }
+    ReadUnusedHeader(bytes, r.settings);
     const TestBank& bank = r.bank;
     FileSettings& s = r.settings;
     s.name.value = bank.TestName;
@@ -143,13 +167,15 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
                      "): оценку 5 не получить",
                  {}});
     }
+    const UnusedHeader unused{r.settings.unusedFlag.value.value_or(false),
+                              r.settings.unusedText.value.value_or("")};
     WrittenFile written;
     switch (to) {
         case FileFormat::Tst:
-            written = WriteTst(bank, tstEncoding);
+            written = WriteTst(bank, tstEncoding, unused);
             break;
         case FileFormat::Gift:
-            written = WriteGift(bank);
+            written = WriteGift(bank, unused);
             break;
         case FileFormat::Aiken:
             written = WriteAiken(bank);

@@ -347,6 +347,10 @@ void GiftReader::Setting(const PosText& rest, SourcePos at) {
         ok = SetIfParsed(cat.ask, ParseInt16(value), at);
     } else if (key == "in-use") {
         ok = SetIfParsed(cat.inUse, ParseYesNo(value), at);
+    } else if (key == "unused-flag") {
+        ok = SetIfParsed(s.unusedFlag, ParseYesNo(value), at);
+    } else if (key == "unused-text") {
+        s.unusedText = {UnescapeSettingValue(value), at};
     } else {
         Warn(at, "неизвестная настройка «" + key + "» пропущена");
         return;

@@ -41,7 +41,7 @@ class GiftWriter {
   public:
     explicit GiftWriter(std::vector<Diagnostic>& issues) : issues_(issues) {}
 
-    void Header(const TestBank& bank);
+    void Header(const TestBank& bank, const UnusedHeader& unused);
     void Category(const Категория& cat, int c);
     void Question(const Вопрос& q, int c, int qi);
     std::string Take() { return std::move(out_); }
@@ -91,7 +91,7 @@ std::string GiftWriter::Escaped(std::string_view text, const TestPlace& place) {
     return out;
 }
 
-void GiftWriter::Header(const TestBank& bank) {
+void GiftWriter::Header(const TestBank& bank, const UnusedHeader& unused) {
     out_ +=
         "// Тест программы «Зачёт». Строки «// zachet:» хранят его настройки: их читает\n"
         "// zachet-convert, а другие программы пропускают, как все комментарии.\n";
@@ -101,6 +101,13 @@ void GiftWriter::Header(const TestBank& bank) {
     out_ += "// zachet: minutes = " + std::to_string(bank.TimeLimitMinutes) + "\n";
     out_ += std::string("// zachet: strict = ") + (bank.StrictMode ? "yes" : "no") + "\n";
     out_ += "// zachet: grades = " + GradesText(bank.GradeThresholds) + "\n";
+    // Header fields 9 and 10 of a .tst, only when they hold more than the usual.
+    if (unused.flag) {
+        out_ += "// zachet: unused-flag = yes\n";
+    }
+    if (!unused.text.empty()) {
+        out_ += "// zachet: unused-text = " + EscapeSettingValue(unused.text) + "\n";
+    }
 }
 
 void GiftWriter::Category(const Категория& cat, int c) {
@@ -212,10 +219,10 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
 
 }  // namespace
 
-WrittenFile WriteGift(const TestBank& bank) {
+WrittenFile WriteGift(const TestBank& bank, const UnusedHeader& unused) {
     WrittenFile result;
     GiftWriter w(result.notes);
-    w.Header(bank);
+    w.Header(bank, unused);
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         const Категория& cat = bank.Categories[c];
         w.Category(cat, static_cast<int>(c));

@@ -29,6 +29,8 @@ struct FileSettings {
     FileSetting<Int16> minutes;
     FileSetting<bool> strict;
     FileSetting<std::array<Int16, 5>> grades;
+    FileSetting<bool> unusedFlag;  // header fields 9 and 10, kept but never used
+    FileSetting<std::string> unusedText;
     std::vector<Category> categories;  // one per category of the bank
 };
 

@@ -128,7 +128,7 @@ void TstWriter::Append(std::string_view text, const TestPlace& place) {
 
 }  // namespace
 
-WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
+WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding, const UnusedHeader& unused) {
     WrittenFile result;
     TstWriter w(encoding, result.notes);
     w.Text(bank.TestName, {});
@@ -145,9 +145,9 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding) {
     }
     w.LineEnd();
     // The two fields the program reads and throws away.
-    w.Flag(false);
+    w.Flag(unused.flag);
     w.LineEnd();
-    w.Text("", {});
+    w.Text(unused.text, {});
     w.LineEnd();
     w.Number(CheckedInt16(static_cast<long>(bank.Categories.size())));
     w.LineEnd();
