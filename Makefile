@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 BUILD := build
 
-.PHONY: run test setup build asan fuzz package package-test bench screenshots clean
+.PHONY: run test setup build program asan fuzz package package-test bench screenshots clean
 FUZZ_SECONDS ?= 60
 
 setup:
@@ -18,7 +18,11 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Only the window program: on a lab's two cores the tests and benchmarks take minutes.
+program: setup $(BUILD)/CMakeCache.txt
+	cmake --build --preset default --target zachet -j $(JOBS)
+
+run: program
 	@bash scripts/run.sh
 
 test: build
