@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -591,6 +592,34 @@ class TestController : public QObject {
         QCOMPARE(s.bank.CategoryCount, Int16{1});
     }
 
+    void openDialogStartsWhereTheLastTestLay_data() {
+        QTest::addColumn<bool>("givenAtStart");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("chosen in the dialog") << false << false;
+        QTest::newRow("given at start") << true << false;
+        QTest::newRow("given at start, does not open") << true << true;
+    }
+    void openDialogStartsWhereTheLastTestLay() {
+        QFETCH(bool, givenAtStart);
+        QFETCH(bool, broken);
+        const QString folder = QString::fromStdString(files_.Path("inner"));
+        QVERIFY(QDir().mkpath(folder));
+        const std::string path =
+            files_.Write("inner/t.tst", broken ? "\"Т\",пять" : TestFile(0, false, 2));
+        Session s;
+        s.Click("btnOpen");  // cancelled: the toolkit's own choice of folder
+        QCOMPARE(s.dialogs.dialogFolder, QString());
+        if (givenAtStart) {
+            s.controller.OpenFileGivenAtStart(QString::fromStdString(path),
+                                              [](const std::string&) {});
+        } else {
+            s.Open(path);
+        }
+        s.dialogs.chosenFile.reset();
+        s.Click("btnOpen");
+        QCOMPARE(s.dialogs.dialogFolder, folder);
+    }
+
     void openingOverWhatIsOpen_data() {
         QTest::addColumn<bool>("openGoodFirst");
         QTest::addColumn<QByteArray>("next");
@@ -623,7 +652,16 @@ class TestController : public QObject {
             s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         }
         s.Open(files_.Write("next.tst", next.toStdString()));
-        QVERIFY(s.dialogs.messages.empty());  // a failure is silent too
+        // A file that does not open says why, with the checker's line.
+        QCOMPARE(s.dialogs.messages.size(), std::size_t{opens ? 0U : 1U});
+        if (!opens) {
+            QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Warning);
+            QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::Ok);
+            QVERIFY2(s.dialogs.messages[0].text.startsWith(u"Тест не удалось открыть.\n\n"_s) &&
+                         s.dialogs.messages[0].text.contains(u"next.tst:"_s) &&
+                         s.dialogs.messages[0].text.contains(u": ошибка: "_s),
+                     qPrintable(s.dialogs.messages[0].text));
+        }
         QCOMPARE(s.Buttons(), u"1000"_s);
         QCOMPARE(s.controller.State().IsLoaded, openGoodFirst || opens);
         QCOMPARE(s.Visible("frmInfo"), opens);
@@ -662,9 +700,15 @@ class TestController : public QObject {
         QVERIFY(s.dialogs.messages[0].text.contains(QString::fromStdString(printed[0])));
         QVERIFY(!s.Visible("frmInfo"));
 
+        // The open dialog shows the same box for the same file.
+        s.Open(files_.Path("bad.tst"));
+        QCOMPARE(s.dialogs.messages.size(), std::size_t{2});
+        QCOMPARE(s.dialogs.messages[1].text, s.dialogs.messages[0].text);
+        QCOMPARE(s.dialogs.messages[1].icon, MessageIcon::Warning);
+
         s.controller.OpenFileGivenAtStart(QString::fromStdString(ExamplePath("demo.tst")), print);
         QCOMPARE(printed.size(), std::size_t{1});  // a good file opens in silence
-        QCOMPARE(s.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(s.dialogs.messages.size(), std::size_t{2});
         QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
         QVERIFY(s.Visible("frmInfo"));
     }

@@ -25,7 +25,7 @@ class ScriptDialogs final : public UserDialogs {
         return MessageAnswer::Yes;
     }
     void CloseMessage() override {}
-    std::optional<QString> ChooseTestFile(QWidget*) override { return path; }
+    std::optional<QString> ChooseTestFile(QWidget*, const QString&) override { return path; }
     QString path;
 };
 

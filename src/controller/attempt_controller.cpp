@@ -1,6 +1,8 @@
 #include "controller/attempt_controller.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -66,11 +68,19 @@ void AttemptController::Load() {
 }
 
 void AttemptController::OpenTest() {
-    const std::optional<QString> path = dialogs_.ChooseTestFile(&window_);
+    const std::optional<QString> path = dialogs_.ChooseTestFile(&window_, lastFolder_);
     if (!path) {
         return;  // cancelled: nothing changes
     }
-    OpenFile(*path);
+    if (const std::optional<std::string> failure = OpenFile(*path)) {
+        ShowOpenFailure(*failure);
+    }
+}
+
+void AttemptController::ShowOpenFailure(const std::string& diagnostic) {
+    dialogs_.ShowMessage(&window_,
+                         QString::fromUtf8(kNotOpenedMessage) + QString::fromStdString(diagnostic),
+                         MessageButtons::Ok, MessageIcon::Warning);
 }
 
 std::optional<std::string> AttemptController::OpenFile(const QString& path) {
@@ -82,6 +92,12 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
 #else
     const std::string file = QFile::encodeName(path).toStdString();
 #endif
+    // The next dialog starts where this test lies, however it was opened: a broken test
+    // is mended and opened again from there, and the next one usually lies beside it.
+    const QFileInfo where(path);
+    if (where.absoluteDir().exists()) {
+        lastFolder_ = where.absolutePath();
+    }
     ClearBank(bank_);
     // Every failure ends the open silently for the window; the caller may print it.
     Diagnostic failure;
@@ -113,9 +129,7 @@ void AttemptController::OpenFileGivenAtStart(
     // Printed before the box waits for an answer. A test opened from a file manager has
     // no terminal, so the box is where the student or teacher reads why.
     printDiagnostic(*failure);
-    dialogs_.ShowMessage(&window_,
-                         QString::fromUtf8(kNotOpenedMessage) + QString::fromStdString(*failure),
-                         MessageButtons::Ok, MessageIcon::Warning);
+    ShowOpenFailure(*failure);
 }
 
 void AttemptController::AbandonOpen() {

@@ -30,8 +30,8 @@ class AttemptController final : public QObject {
     // and the draw is seeded from the time of day.
     void Load();
 
-    // Opens a test as if it had been chosen in the open dialog; on failure, returns
-    // what the checker would say of the file.
+    // Opens a test as if it had been chosen in the open dialog, but shows nothing when it
+    // fails: returns what the checker would say of the file.
     std::optional<std::string> OpenFile(const QString& path);
 
     // Opens the file named on the command line. One that cannot be opened is explained
@@ -42,7 +42,9 @@ class AttemptController final : public QObject {
     const AttemptState& State() const { return state_; }
 
   private:
+    // The open dialog, and the same warning box as for a file given at start.
     void OpenTest();
+    void ShowOpenFailure(const std::string& diagnostic);
     void OnStartRequest();
     void StartTest();
     // `spokenLead` is told to screen readers before the question or the results.
@@ -68,6 +70,7 @@ class AttemptController final : public QObject {
     Clock::TimePoint startedAt_{};
     // The minutes left last told or shown, so that each warning is spoken once.
     long minutesHeard_ = 0;
+    QString lastFolder_;  // of the test last opened, where the open dialog starts
 };
 
 }  // namespace zachet

@@ -1,7 +1,9 @@
 #include "ui/accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -9,7 +11,22 @@ namespace zachet {
 
 namespace {
 
+// Screen readers name the program after the application's name, which is kept ASCII for
+// the window system; they should say the name people see.
+class NamedApplication final : public QAccessibleApplication {
+  public:
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return QGuiApplication::applicationDisplayName();
+        }
+        return QAccessibleApplication::text(t);
+    }
+};
+
 QAccessibleInterface* ZachetAccessibleFactory(const QString& className, QObject* object) {
+    if (object && object == QCoreApplication::instance() && className == "QApplication"_L1) {
+        return new NamedApplication;
+    }
     if (!object || !object->isWidgetType()) {
         return nullptr;
     }

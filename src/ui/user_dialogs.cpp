@@ -1,13 +1,19 @@
 #include "ui/user_dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -93,14 +99,48 @@ void QtUserDialogs::CloseMessage() {
     }
 }
 
-std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), u"Тесты (*.tst)"_s);
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QString(), folder, u"Тесты (*.tst)"_s);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The toolkit's own dialog sizes its columns for English words and opens too narrow
+    // for all four: the Russian headers and dates were cut. Each column as wide as its
+    // header or its usual contents, and the dialog as wide as the columns.
+    if (auto* files = dialog->findChild<QTreeView*>(u"treeView"_s)) {
+        QHeaderView* header = files->header();
+        const QFontMetrics metrics(files->font());
+        const QString widest[] = {
+            QString(), u"1 023,9 КиБ"_s, u"Текстовый документ"_s,
+            QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)),
+                                       QLocale::ShortFormat)};
+        int columns = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            const int cells = widest[std::min(i, 3)].isEmpty()
+                                  ? 0
+                                  : metrics.horizontalAdvance(widest[std::min(i, 3)]) + 16;
+            const int width = std::max({header->sectionSize(i), header->sectionSizeHint(i), cells});
+            header->resizeSection(i, width);
+            columns += width;
+        }
+        auto* sidebar = dialog->findChild<QWidget*>(u"sidebar"_s);
+        const int side = sidebar ? sidebar->sizeHint().width() : 0;
+        // Frames, the splitter, the scroll bar and the dialog's margins.
+        const int chrome = 80 + files->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const QSize hint = dialog->sizeHint();
+        dialog->resize(std::max(hint.width(), side + columns + chrome),
+                       std::max(hint.height(), metrics.lineSpacing() * 26));
+    }
+    return dialog;
+}
+
+std::optional<QString> QtUserDialogs::ChooseTestFile(QWidget* parent, const QString& folder) {
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(parent, folder);
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     RestoreActivation(parent);
-    if (path.isEmpty()) {
+    if (!chosen) {
         return std::nullopt;
     }
-    return path;
+    return dialog->selectedFiles().front();
 }
 
 }  // namespace zachet

@@ -3,8 +3,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 namespace zachet {
@@ -22,9 +24,14 @@ class UserDialogs {
                                       MessageIcon icon) = 0;
     // Closes the message box now open, if any; it returns as if closed without a button.
     virtual void CloseMessage() = 0;
-    // The open-file dialog for tests: the chosen file's full path, or nothing if cancelled.
-    virtual std::optional<QString> ChooseTestFile(QWidget* parent) = 0;
+    // The open-file dialog for tests, starting in `folder` (empty: the toolkit's choice):
+    // the chosen file's full path, or nothing if cancelled.
+    virtual std::optional<QString> ChooseTestFile(QWidget* parent, const QString& folder) = 0;
 };
+
+// The open dialog as ChooseTestFile shows it: the tests' filter, the folder, and a size in
+// which the columns of the toolkit's own dialog are whole.
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& folder);
 
 // The real dialogs of the toolkit.
 class QtUserDialogs final : public UserDialogs {
@@ -32,7 +39,7 @@ class QtUserDialogs final : public UserDialogs {
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
     void CloseMessage() override;
-    std::optional<QString> ChooseTestFile(QWidget* parent) override;
+    std::optional<QString> ChooseTestFile(QWidget* parent, const QString& folder) override;
 
   private:
     QPointer<QMessageBox> open_;

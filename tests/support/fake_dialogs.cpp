@@ -29,8 +29,9 @@ void FakeDialogs::CloseMessage() {
     }
 }
 
-std::optional<QString> FakeDialogs::ChooseTestFile(QWidget*) {
+std::optional<QString> FakeDialogs::ChooseTestFile(QWidget*, const QString& folder) {
     ++fileDialogs;
+    dialogFolder = folder;
     return chosenFile;
 }
 

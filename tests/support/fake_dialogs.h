@@ -22,7 +22,7 @@ class FakeDialogs final : public UserDialogs {
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
                               MessageIcon icon) override;
     void CloseMessage() override;
-    std::optional<QString> ChooseTestFile(QWidget* parent) override;
+    std::optional<QString> ChooseTestFile(QWidget* parent, const QString& folder) override;
 
     std::vector<Message> messages;
     std::deque<MessageAnswer> answers;  // for Yes/No boxes; a box with none scripted throws
@@ -30,6 +30,7 @@ class FakeDialogs final : public UserDialogs {
     std::function<void()> whileMessageOpen;
     int closedWhileOpen = 0;  // CloseMessage calls made from whileMessageOpen
     int fileDialogs = 0;
+    QString dialogFolder;  // where the last open dialog started
 
   private:
     bool open_ = false;
