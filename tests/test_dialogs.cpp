@@ -40,8 +40,9 @@ class TestDialogs : public QObject {
         for (const QChar c : name) {
             QVERIFY2(c.unicode() < 0x80, qPrintable(name));
         }
-        QCOMPARE(QApplication::applicationDisplayName(), u"Зачёт"_s);
-        // Screen readers say the name people see.
+        // Screen readers say the name people read; window titles stay «Тест» alone.
+        QCOMPARE(DisplayName(), u"Зачёт"_s);
+        QVERIFY(!QApplication::applicationDisplayName().contains(u"Зачёт"_s));
         InstallAccessibleRoles();
         QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
         QVERIFY(app);

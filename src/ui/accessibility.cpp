@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QGuiApplication>
+#include <QCoreApplication>
+
+#include "ui/application.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,12 +14,12 @@ namespace zachet {
 namespace {
 
 // Screen readers name the program after the application's name, which is kept ASCII for
-// the window system; they should say the name people see.
+// the window system; they should say the name people read.
 class NamedApplication final : public QAccessibleApplication {
   public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
-            return QGuiApplication::applicationDisplayName();
+            return DisplayName();
         }
         return QAccessibleApplication::text(t);
     }

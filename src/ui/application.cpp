@@ -40,11 +40,14 @@ class MissingQtTexts final : public QTranslator {
 
 }  // namespace
 
+QString DisplayName() {
+    return u"Зачёт"_s;
+}
+
 void ConfigureApplication(QApplication& app) {
     // The window system takes the application name as the window's class, which window
-    // managers read as Latin-1: it must be plain ASCII. People see the display name.
+    // managers read as Latin-1, and the menu entry matches it: plain ASCII, as there.
     QApplication::setApplicationName(u"zachet"_s);
-    QApplication::setApplicationDisplayName(u"Зачёт"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     // Ties the window to its menu entry (the Wayland app id, the dock's icon).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
