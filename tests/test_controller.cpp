@@ -84,6 +84,13 @@ class ProgramRun {
     QByteArray err_;
 };
 
+// Typed key by key into the focused widget, as a keyboard with that layout would.
+void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 }  // namespace
 
 class TestController : public QObject {
@@ -196,16 +203,15 @@ class TestController : public QObject {
     void missingNamesAreRefused_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("no first name") << ""
-                                       << "Иванов";
-        QTest::newRow("no last name") << "Иван"
-                                      << "";
-        QTest::newRow("neither") << ""
-                                 << "";
+        QTest::addColumn<QString>("focused");  // the first empty box of the two
+        QTest::newRow("no first name") << "" << "Иванов" << "tbxName";
+        QTest::newRow("no last name") << "Иван" << "" << "tbxLastName";
+        QTest::newRow("neither") << "" << "" << "tbxName";
     }
     void missingNamesAreRefused() {
         QFETCH(QString, first);
         QFETCH(QString, last);
+        QFETCH(QString, focused);
         Session s;
         s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
         s.TypeNames(first, last, u"ИТ-11"_s);
@@ -215,9 +221,28 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.messages[0].text, u"Вы должны ввести имя и фамилию"_s);
         QCOMPARE(s.dialogs.messages[0].icon, MessageIcon::Information);
         QCOMPARE(s.dialogs.messages[0].buttons, MessageButtons::Ok);
-        QCOMPARE(s.window.focusWidget(), FindControl(s.window, "tbxName"));
+        QCOMPARE(s.window.focusWidget(), FindControl(s.window, qPrintable(focused)));
         QVERIFY(!s.controller.State().InProgress);
         QVERIFY(s.Visible("frmInfo"));
+    }
+
+    void namesTypedWithTabLandInTheirBoxes() {
+        Session s;
+        s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        // As a student types them: the name, Tab, the surname, Tab, the group, Tab, Enter.
+        for (const QString& typed : {u"Иван"_s, u"Петров"_s, u"ИТ-11"_s}) {
+            TypeText(QApplication::focusWidget(), typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), FindControl(s.window, "btnStartTest"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(s.dialogs.messages.empty());
+        QVERIFY(s.controller.State().InProgress);
+        QCOMPARE(s.controller.State().FirstName, std::string("Иван"));
+        QCOMPARE(s.controller.State().LastName, std::string("Петров"));
+        QCOMPARE(s.controller.State().GroupName, std::string("ИТ-11"));
     }
 
     void namesOfSpacesPass() {

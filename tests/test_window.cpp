@@ -297,9 +297,9 @@ class TestWindow : public QObject {
         QTest::addColumn<bool>("checks");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("info panel: name, group, start, then last name")
+        QTest::newRow("info panel: as the boxes stand, then start")
             << int(Panel::Info) << false << "tbxName"
-            << QStringList{u"tbxGroup"_s, u"btnStartTest"_s, u"tbxLastName"_s, u"btnOpen"_s};
+            << QStringList{u"tbxLastName"_s, u"tbxGroup"_s, u"btnStartTest"_s, u"btnOpen"_s};
         QTest::newRow("question panel, option buttons")
             << int(Panel::Question) << false << "btnOpen"
             << QStringList{u"btnBack"_s,    u"btnForward"_s, u"btnEndTest"_s,

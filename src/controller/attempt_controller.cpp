@@ -142,7 +142,12 @@ void AttemptController::OnStartRequest() {
     if (window_.FirstName().isEmpty() || window_.LastName().isEmpty()) {
         dialogs_.ShowMessage(&window_, QString::fromUtf8(kNamesMissingMessage), MessageButtons::Ok,
                              MessageIcon::Information);
-        window_.FocusFirstName();
+        // To the box that still needs typing, not to a name already there.
+        if (window_.FirstName().isEmpty()) {
+            window_.FocusFirstName();
+        } else {
+            window_.FocusLastName();
+        }
         return;
     }
     if (window_.GroupName().isEmpty() &&

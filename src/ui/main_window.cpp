@@ -440,7 +440,9 @@ void MainWindow::SetTabOrder() {
     std::vector<QWidget*> order = {btnOpen_, btnBack_, btnForward_, btnEndTest_, scrAskExpr_};
     order.insert(order.end(), chkAns_.begin(), chkAns_.end());
     order.insert(order.end(), radAns_.begin(), radAns_.end());
-    order.insert(order.end(), {tbxName_, tbxGroup_, btnStartTest_, btnCloseTest_, tbxLastName_});
+    // The name boxes as they stand on screen: a surname typed after one Tab must not land
+    // in the group's box.
+    order.insert(order.end(), {tbxName_, tbxLastName_, tbxGroup_, btnStartTest_, btnCloseTest_});
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -680,6 +682,10 @@ void MainWindow::SetGroupName(const QString& text) {
 
 void MainWindow::FocusFirstName() {
     tbxName_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::FocusLastName() {
+    tbxLastName_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::FocusAnswer(AnswerFrame frame, int slot) {

@@ -79,6 +79,7 @@ class MainWindow final : public QWidget {
     void SetLastName(const QString& text);
     void SetGroupName(const QString& text);
     void FocusFirstName();
+    void FocusLastName();
 
     // For screen readers: where the focus goes when a question or the results are
     // shown, what the answer frame and the first-name box are called beyond their
