@@ -3,9 +3,10 @@
 // interface shows them on the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
+#include <QTextDocumentFragment>
 
 #include "accessible_spy.h"
 #include "attempt/attempt_text.h"
@@ -24,10 +25,10 @@ namespace {
 
 const QString kLongAnswer = u"Очень длинный ответ, который не помещается в две строки слота: "_s +
                             u"он тянется и тянется, "_s.repeated(8) +
-                            u"пока слот не обрежет его, а в конце стоит <хвост>"_s;
+                            u"пока не кончится, а в конце стоит <хвост>"_s;
 
 // Three questions in the order drawn: one answer of two, several of three (one of them
-// too long for its slot), one of two. Answer 1 of each is right.
+// several lines long), one of two. Answer 1 of each is right.
 std::string ThreeQuestions(int minutes, bool strict) {
     return TstText()
         .Name("Проба")
@@ -89,6 +90,19 @@ bool PageTo(Session& s, const QString& wording) {
 }
 
 // Window shortcuts and the toolkit's own focus moves need the window to be active.
+// The text of the tip window now shown, as plain text; empty when none is.
+QString ShownTip() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        if (label && w->windowType() == Qt::ToolTip && w->isVisible()) {
+            return Qt::mightBeRichText(label->text())
+                       ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                       : label->text();
+        }
+    }
+    return {};
+}
+
 void Activate(Session& s) {
     s.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&s.window));
@@ -173,10 +187,10 @@ class TestAccessibility : public QObject {
         QAccessibleInterface* group = Accessible(s.window, "frmAnsChk");
         QCOMPARE(group->text(QAccessible::Name), u"Вопрос %1 из 3"_s.arg(index + 1));
         QCOMPARE(group->text(QAccessible::Description), u"Какие числа чётные"_s);
-        QAccessibleInterface* cut = Accessible(s.window, "chkAns2");
-        QCOMPARE(cut->text(QAccessible::Name), u"Вариант 3"_s);
-        QVERIFY(FindControl<AnswerSlot>(s.window, "chkAns2")->ShownLines().last().endsWith(u"…"_s));
-        QCOMPARE(cut->text(QAccessible::Description), kLongAnswer);
+        QAccessibleInterface* longOne = Accessible(s.window, "chkAns2");
+        QCOMPARE(longOne->text(QAccessible::Name), u"Вариант 3"_s);
+        QVERIFY(FindControl<AnswerSlot>(s.window, "chkAns2")->ShownLines().size() > 2);
+        QCOMPARE(longOne->text(QAccessible::Description), kLongAnswer);
         QCOMPARE(Accessible(s.window, "chkAns1")->text(QAccessible::Description), u"4"_s);
         QVERIFY(Accessible(s.window, "chkAns1")->state().checkable);
         QVERIFY(!Accessible(s.window, "chkAns1")->state().checked);
@@ -400,11 +414,22 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_Down);
         Key(s, Qt::Key_Down);
         QCOMPARE(FocusName(s), u"chkAns2"_s);
+        // The pointer rests just below the answer, where the whole text opens.
+        const auto* slot = FindControl<AnswerSlot>(s.window, "chkAns2");
+        const QPoint below = slot->mapToGlobal(QPoint(40, slot->height() + 6));
+        QCursor::setPos(below);
         Key(s, Qt::Key_Space, Qt::ControlModifier);
-        QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY(QToolTip::text().contains(u"&lt;хвост&gt;"_s));  // the end the slot cuts off
-        QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));    // and nothing is ticked
-        QToolTip::hideText();
+        // The window system then tells the slot that the pointer left it for the new
+        // window, and moves the pointer over that window.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(const_cast<AnswerSlot*>(slot), &leave);
+        QTest::mouseMove(s.window.windowHandle(), s.window.mapFromGlobal(below));
+        QTest::qWait(50);
+        const QString shown = ShownTip();
+        QVERIFY2(shown.contains(u"<хвост>"_s), qPrintable(shown));  // the whole text
+        QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));       // and nothing is ticked
+        Key(s, Qt::Key_Escape);                                     // any key puts it away
+        QTRY_COMPARE(ShownTip(), QString());
     }
 
     void firstTabIntoTheLastNameBoxBringsTheFocusFirst() {
@@ -412,9 +437,7 @@ class TestAccessibility : public QObject {
         Session s;
         Activate(s);
         s.Open(files_.Write("t.tst", ThreeQuestions(0, false)));
-        Key(s, Qt::Key_Tab);
-        Key(s, Qt::Key_Tab);
-        QCOMPARE(FocusName(s), u"btnStartTest"_s);
+        QCOMPARE(FocusName(s), u"tbxName"_s);
         spy.Clear();
         Key(s, Qt::Key_Tab);
         QCOMPARE(FocusName(s), u"tbxLastName"_s);

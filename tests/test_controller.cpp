@@ -204,9 +204,15 @@ class TestController : public QObject {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("focused");  // the first empty box of the two
-        QTest::newRow("no first name") << "" << "Иванов" << "tbxName";
-        QTest::newRow("no last name") << "Иван" << "" << "tbxLastName";
-        QTest::newRow("neither") << "" << "" << "tbxName";
+        QTest::newRow("no first name") << ""
+                                       << "Иванов"
+                                       << "tbxName";
+        QTest::newRow("no last name") << "Иван"
+                                      << ""
+                                      << "tbxLastName";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "tbxName";
     }
     void missingNamesAreRefused() {
         QFETCH(QString, first);

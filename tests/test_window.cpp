@@ -1,3 +1,4 @@
+#include <qpa/qwindowsysteminterface.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -201,8 +202,13 @@ class TestWindow : public QObject {
         QFETCH(QString, caption);
         QFETCH(int, alignment);
         const QWidget* w = FindControl(*window_, qPrintable(name.section(u' ', 0, 0)));
-        QCOMPARE(w->parentWidget()->objectName(), parent);
-        QCOMPARE(w->geometry(), rect);
+        // Answers stand in the part of their frame below its caption; places are the frame's.
+        const QWidget* within = w->parentWidget();
+        while (within->objectName() != parent && !within->isWindow()) {
+            within = within->parentWidget();
+        }
+        QCOMPARE(within->objectName(), parent);
+        QCOMPARE(QRect(w->mapTo(within, QPoint(0, 0)), w->size()), rect);
         QCOMPARE(TextAtRest(*w), caption);
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
             QCOMPARE(int(label->alignment()), alignment);
@@ -422,15 +428,20 @@ class TestWindow : public QObject {
         window_->SetFrameVisible(AnswerFrame::Options, false);
         window_->SetFrameVisible(AnswerFrame::Checks, true);
         for (int i = 0; i < kAnswerSlots; ++i) {
-            // The last letter takes the click; the empty frame to its right does not.
+            // Anywhere in the answer's row, far right of a short text included.
             AnswerSlot* s = Slot("chkAns", i);
-            const QRect text = s->ShownLineRects().front();
-            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(text.right() + 30, text.center().y()));
-            QCOMPARE(checks.count(), 0);
-            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(text.right(), text.center().y()));
-            const QList<QVariant> args = checks.takeFirst();
-            QCOMPARE(args.at(0).toInt(), i);
-            QCOMPARE(args.at(1).toBool(), true);
+            const QRect row = s->rect();
+            const QPoint places[] = {
+                {row.right() - 2, row.center().y()}, row.topRight(), row.bottomLeft()};
+            bool expected = true;
+            for (const QPoint at : places) {
+                QTest::mouseClick(s, Qt::LeftButton, {}, at);
+                QCOMPARE(checks.count(), 1);
+                const QList<QVariant> args = checks.takeFirst();
+                QCOMPARE(args.at(0).toInt(), i);
+                QCOMPARE(args.at(1).toBool(), expected);
+                expected = !expected;
+            }
         }
         QTest::mouseClick(Slot("chkAns", 4), Qt::LeftButton, {}, ClickPoint(*Slot("chkAns", 4)));
         QCOMPARE(checks.takeFirst().at(1).toBool(), false);
@@ -785,23 +796,83 @@ class TestWindow : public QObject {
         QCOMPARE(LabelText(*window_, "lblResName"), u"Имя - <b>Smith</b> & Co "_s);
     }
 
-    void longAnswersWrapThenGetCut() {
-        AnswerSlot* slot = Slot("radAns", 0);
-        const QString two =
-            "Очень длинный ответ, который не помещается в одну строку слота и "
-            u"поэтому переносится на вторую строку того же слота"_s;
-        window_->SetSlotText(AnswerFrame::Options, 0, two);
-        QCOMPARE(slot->ShownLines().size(), 2);
-        QCOMPARE(slot->ShownLines().join(u' '), two);
-        QVERIFY(slot->toolTip().isEmpty());
-        const QString many = QString(two + u" "_s).repeated(4) + u"<конец>"_s;
-        window_->SetSlotText(AnswerFrame::Options, 0, many);
-        QCOMPARE(slot->ShownLines().size(), 2);
-        QVERIFY(slot->ShownLines()[1].endsWith(u"…"_s));
-        QVERIFY(slot->toolTip().contains(u"&lt;конец&gt;"_s));  // the whole text, escaped
-        window_->SetSlotText(AnswerFrame::Options, 0, u"Коротко"_s);
-        QCOMPARE(slot->ShownLines(), QStringList{u"Коротко"_s});
-        QVERIFY(slot->toolTip().isEmpty());
+    void answersAreShownWholeWhateverTheirLength_data() {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("face");  // 0: the slots' own; 1: smaller; 2: the smallest
+        QTest::addColumn<bool>("scrolls");
+        const QString unit =
+            u"В двоичных единицах один килобайт, которым измеряют объём "
+            "файлов в этой задаче, равен ровно "_s;
+        QTest::newRow("four answers told apart only at their ends")
+            << QStringList{unit + u"1000 байт"_s, unit + u"1024 байта"_s, unit + u"1024 бита"_s,
+                           u"8"_s}
+            << 0 << false;
+        QStringList twoLines;
+        QStringList fiveLines;
+        for (int k = 1; k <= kAnswerSlots; ++k) {
+            twoLines << u"Ответ %1: довольно длинный вариант ответа, который не умещается в "
+                        "одну строку рамки и переходит на вторую"_s.arg(k);
+            fiveLines << u"Ответ %1: "_s.arg(k) + unit.repeated(3) + u"<конец %1>"_s.arg(k);
+        }
+        QTest::newRow("six of two lines") << twoLines << 1 << false;
+        QTest::newRow("six of many lines scroll") << fiveLines << 2 << true;
+    }
+    void answersAreShownWholeWhateverTheirLength() {
+        QFETCH(QStringList, answers);
+        QFETCH(int, face);
+        QFETCH(bool, scrolls);
+        std::vector<KeyedAnswer> keyed;
+        for (const QString& a : answers) {
+            keyed.emplace_back(a.toStdString(), keyed.empty());
+        }
+        AttemptState s = AttemptOf({QuestionOf("Вопрос", keyed)});
+        ShowQuestionPanel(s);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        auto* area = FindControl<QScrollArea>(*window_, "frmAnsRadioArea");
+        QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+        int below = 0;
+        for (int i = 0; i < answers.size(); ++i) {
+            AnswerSlot* slot = Slot("radAns", i);
+            // Every word there, nothing cut, every line inside the slot.
+            QCOMPARE(slot->ShownLines().join(u' '), answers[i]);
+            // The own face while they fit in it; the smallest only when they fit in none.
+            QCOMPARE(slot->TextPoints() == 0, face == 0);
+            QCOMPARE(slot->TextPoints() == 7.5, face == 2);
+            for (const QRect& line : slot->ShownLineRects()) {
+                QVERIFY(slot->rect().contains(line));
+            }
+            QVERIFY(slot->geometry().right() < area->viewport()->width());
+            QVERIFY2(slot->y() >= below, qPrintable(u"answer %1 runs into the one above"_s.arg(i)));
+            below = slot->geometry().bottom() + 1;
+            if (!scrolls) {
+                QVERIFY(slot->geometry().bottom() < area->viewport()->height());
+            }
+        }
+        if (!scrolls) {
+            return;
+        }
+        // By keyboard: the answer that takes the focus comes into sight, the last one too.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QScrollBar* bar = area->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        AnswerSlot* last = Slot("radAns", static_cast<int>(answers.size()) - 1);
+        window_->FocusAnswer(AnswerFrame::Options, static_cast<int>(answers.size()) - 1);
+        QVERIFY(bar->value() > 0);
+        const QRect seen(QPoint(0, bar->value()), area->viewport()->size());
+        QVERIFY(seen.contains(last->geometry()));
+        // By the wheel, over an answer.
+        window_->FocusAnswer(AnswerFrame::Options, 0);
+        QCOMPARE(bar->value(), 0);
+        // From the window system, so that the answer passes it on as it does a real one.
+        const QPointF over = Slot("radAns", 0)->mapTo(window_.get(), QPointF(20, 10));
+        QWindowSystemInterface::handleWheelEvent(
+            window_->windowHandle(), over, window_->mapToGlobal(over), QPoint(), QPoint(0, -120));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QVERIFY(bar->value() > 0);
+        // The next question starts at the top again.
+        ShowQuestionPanel(s);
+        QCOMPARE(bar->value(), 0);
     }
 
     void longWordingScrollsFromItsBeginning() {

@@ -25,6 +25,17 @@ class NamedApplication final : public QAccessibleApplication {
     }
 };
 
+// A pane that only holds what a reader speaks of, and says nothing itself: the toolkit
+// would name the answers' scrolling part after the frame's caption, and a reader would then
+// tell that instead of the frame's own name.
+class SilentPane final : public QAccessibleWidget {
+  public:
+    explicit SilentPane(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? QString() : QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* ZachetAccessibleFactory(const QString& className, QObject* object) {
     if (object && object == QCoreApplication::instance() && className == "QApplication"_L1) {
         return new NamedApplication;
@@ -37,6 +48,9 @@ QAccessibleInterface* ZachetAccessibleFactory(const QString& className, QObject*
         return new QAccessibleWidget(widget, QAccessible::Notification);
     }
     // A plain widget would be a filler; the window says it is one.
+    if (className == "zachet::AnswerArea"_L1) {
+        return new SilentPane(widget);
+    }
     if (className == "zachet::MainWindow"_L1) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }

@@ -1,10 +1,14 @@
 #include "ui/answer_slot.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTextLayout>
 #include <QToolTip>
@@ -20,7 +24,6 @@ namespace zachet {
 
 namespace {
 
-constexpr int kMaxLines = 2;
 constexpr int kGap = 4;  // between the indicator and the text
 constexpr int kPad = 1;  // above and below the text, room for the focus frame
 constexpr int kIndicator = 14;
@@ -38,9 +41,10 @@ int HeightOf(int lines, int pitch) {
     return std::max(kIndicator, std::max(1, lines) * pitch) + 2 * kPad;
 }
 
-QString PlainTooltip(const QString& text) {
-    // Escaped inside a paragraph, so that the tooltip never takes the text for markup.
-    return u"<p style='white-space:pre-wrap'>"_s + text.toHtmlEscaped() + u"</p>"_s;
+// How long the whole text stays up unless something else happens first: as long as a
+// tooltip of that length would.
+int TipMs(const QString& text) {
+    return 10000 + 40 * std::max<int>(0, static_cast<int>(text.size()) - 100);
 }
 
 }  // namespace
@@ -58,6 +62,9 @@ AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), ki
 void AnswerSlot::SetAnswerText(const QString& text) {
     text_ = text;
     setAccessibleDescription(text);
+    // Another answer now: a press made on the last one is no first half of a double click.
+    pressedAt_.reset();
+    HideFullText();
     Relayout();
 }
 
@@ -66,8 +73,79 @@ QStringList AnswerSlot::ShownLines() const {
 }
 
 void AnswerSlot::ShowFullText() {
+    if (!tip_) {
+        // Not the toolkit's tooltip: that one goes as soon as the pointer leaves its
+        // widget, and its own window appearing under a resting pointer is such a leave.
+        // This one lets the pointer through, as if it were not there.
+        tip_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint |
+                                    Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus);
+        tip_->setObjectName("fullText");
+        tip_->setTextFormat(Qt::PlainText);
+        tip_->setWordWrap(true);
+        tip_->setPalette(QToolTip::palette());
+        tip_->setFont(TextFontOf(font(), 0));
+        tip_->setAutoFillBackground(true);
+        tip_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        tip_->setMargin(4);
+    }
     const QRect area = TextArea();
-    QToolTip::showText(mapToGlobal(area.bottomLeft()), PlainTooltip(text_), this, area);
+    tip_->setText(text_);
+    tip_->setFixedWidth(std::max(area.width(), 200));
+    tip_->setFixedHeight(tip_->heightForWidth(tip_->width()));
+    tip_->move(mapToGlobal(QPoint(area.left(), height())));
+    tip_->show();
+    tip_->raise();
+    QCoreApplication::instance()->installEventFilter(this);
+    tipTimer_.start(TipMs(text_), this);
+}
+
+void AnswerSlot::HideFullText() {
+    if (!tip_ || tip_->isHidden()) {
+        return;
+    }
+    tip_->hide();
+    tipTimer_.stop();
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool AnswerSlot::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool modifier = key == Qt::Key_Control || key == Qt::Key_Shift ||
+                                  key == Qt::Key_Alt || key == Qt::Key_Meta;
+            if (!modifier) {
+                HideFullText();
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::WindowDeactivate:
+            HideFullText();
+            break;
+        default:
+            break;
+    }
+    return QAbstractButton::eventFilter(watched, event);
+}
+
+void AnswerSlot::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tipTimer_.timerId()) {
+        HideFullText();
+        return;
+    }
+    QAbstractButton::timerEvent(event);
+}
+
+void AnswerSlot::focusOutEvent(QFocusEvent* event) {
+    HideFullText();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void AnswerSlot::hideEvent(QHideEvent* event) {
+    HideFullText();
+    QAbstractButton::hideEvent(event);
 }
 
 QList<QRect> AnswerSlot::ShownLineRects() const {
@@ -121,9 +199,9 @@ QRect AnswerSlot::TextArea() const {
 void AnswerSlot::Relayout() {
     lines_.clear();
     const QFont font = TextFont();
-    const QFontMetrics metrics(font);
     const int width = TextArea().width();
-    // Explicit line ends in a text count as spaces: there are only two lines to fill.
+    // Explicit line ends in a text count as spaces, as they did when answers had two
+    // lines at most: test files written then still read the same.
     QString flat = text_;
     flat.replace(u'\n', u' ');
     QTextLayout layout(flat, font);
@@ -131,34 +209,18 @@ void AnswerSlot::Relayout() {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    bool cut = false;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (lines_.size() == kMaxLines - 1) {
-            const QString rest = flat.mid(line.textStart());
-            const QString elided = metrics.elidedText(rest, Qt::ElideRight, width);
-            cut = elided != rest;
-            lines_ << elided;
-            break;
-        }
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
         lines_ << flat.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
-    setToolTip(cut ? PlainTooltip(text_) : QString());
     update();
 }
 
 bool AnswerSlot::hitButton(const QPoint& pos) const {
-    QRect own = IndicatorRect();
-    for (const QRect& line : ShownLineRects()) {
-        own |= line;
-    }
-    // The whole height of the slot: it holds only this answer, from pad to pad.
-    return own.adjusted(0, -kPad, kGap, kPad).contains(pos);
+    // The whole row: a short answer such as «8» is otherwise a target a few pixels wide.
+    // The white between two rows belongs to neither.
+    return rect().contains(pos);
 }
 
 void AnswerSlot::mousePressEvent(QMouseEvent* event) {
@@ -167,6 +229,7 @@ void AnswerSlot::mousePressEvent(QMouseEvent* event) {
         return;
     }
     pressedAt_ = event->timestamp();
+    HideFullText();
     if (event->button() == Qt::LeftButton && hitButton(event->position().toPoint())) {
         setFocus(Qt::MouseFocusReason);
     }
@@ -261,7 +324,7 @@ void AnswerSlot::paintEvent(QPaintEvent*) {
     }
 }
 
-void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place) {
+int StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place) {
     std::vector<AnswerSlot*> shown;
     for (AnswerSlot* slot : column) {
         if (!slot->isHidden()) {
@@ -269,7 +332,7 @@ void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn
         }
     }
     if (shown.empty()) {
-        return;
+        return 0;
     }
     const int room = place.bottom - place.clearTop;
     const int gaps = static_cast<int>(shown.size()) - 1;
@@ -288,10 +351,15 @@ void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn
         // between the lines of one.
         const int usualGap = place.pitch - oneLine;
         const int leastGap = std::max(0, (pitch + 2) / 3 - 2 * kPad);
-        if (needed + gaps * leastGap > room && points != faces.back()) {
+        const bool last = points == faces.back();
+        if (needed + gaps * leastGap > room && !last) {
             continue;
         }
-        const int gap = gaps == 0 ? 0 : std::clamp((room - needed) / gaps, 0, usualGap);
+        // With no room left even in the smallest face, the answers stand at the least gap
+        // and the column grows past the room: it scrolls, and no answer is cut.
+        const int gap =
+            gaps == 0 ? 0
+                      : std::clamp((room - needed) / gaps, std::min(leastGap, usualGap), usualGap);
         const int used = needed + gaps * gap;
         // Where the first of a column of usual slots would have its text, or higher when
         // the answers need the room.
@@ -301,8 +369,77 @@ void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn
             slot->setGeometry(slot->x(), y, slot->width(), slot->NeededHeight());
             y += slot->NeededHeight() + gap;
         }
-        return;
+        return y - gap - place.clearTop;
     }
+    return 0;
+}
+
+AnswerArea::AnswerArea(QWidget* frame) : QScrollArea(frame) {
+    setObjectName(frame->objectName() + u"Area"_s);
+    setFrameStyle(QFrame::NoFrame);
+    setLineWidth(0);
+    setContentsMargins(0, 0, 0, 0);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The answers take the focus, not the area: each one brought into sight as it does.
+    setFocusPolicy(Qt::NoFocus);
+    auto* column = new QWidget;
+    column->setObjectName(frame->objectName() + u"Column"_s);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    setPalette(white);
+    viewport()->setAutoFillBackground(true);
+    column->setAutoFillBackground(true);
+    setWidget(column);
+}
+
+bool AnswerArea::Scrolls() const {
+    return widget()->height() > viewport()->height();
+}
+
+void AnswerArea::Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place) {
+    QWidget* holder = widget();
+    // The widths the slots were given, kept for when the scroll bar goes again.
+    for (AnswerSlot* slot : column) {
+        if (!slot->property("fullWidth").isValid()) {
+            slot->setProperty("fullWidth", slot->width());
+        }
+        slot->installEventFilter(this);
+    }
+    const auto stackAt = [&](int widthLeft) {
+        for (AnswerSlot* slot : column) {
+            const int full = slot->property("fullWidth").toInt();
+            slot->resize(std::min(full, widthLeft - slot->x()), slot->height());
+        }
+        return StackAnswerSlots(column, place);
+    };
+    int columnWidth = width();
+    int used = stackAt(columnWidth);
+    const bool scrolls = used > place.bottom - place.clearTop;
+    if (scrolls) {
+        // Narrower by the scroll bar, so the lines are laid out again.
+        columnWidth -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        used = stackAt(columnWidth - 2);
+    }
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The viewport and the bar in place now, not at the next show: the frame may be hidden.
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+    holder->resize(columnWidth, std::max(height(), place.clearTop + used));
+    verticalScrollBar()->setValue(0);
+}
+
+void AnswerArea::keyPressEvent(QKeyEvent* event) {
+    event->ignore();
+}
+
+bool AnswerArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        ensureWidgetVisible(static_cast<QWidget*>(watched), 0, 2);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 }  // namespace zachet

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QBasicTimer>
+#include <QLabel>
+#include <QScrollArea>
 #include <array>
 #include <optional>
 
@@ -9,9 +12,8 @@ namespace zachet {
 class PressGuard;
 
 // One answer place of the question panel: an option button or a check box whose text,
-// shown as plain text, wraps onto a second line and is cut with "…" beyond that
-// (the full text is then the tooltip). A click counts on the indicator and on the
-// text, nowhere else.
+// shown as plain text, wraps onto as many lines as it needs; nothing of it is ever cut.
+// A click anywhere in the slot counts, as on the whole row of a list.
 class AnswerSlot final : public QAbstractButton {
     Q_OBJECT
 
@@ -23,17 +25,19 @@ class AnswerSlot final : public QAbstractButton {
     // Not QAbstractButton::setText, which would take "&" as a shortcut marker.
     void SetAnswerText(const QString& text);
     QString AnswerText() const { return text_; }
-    // The text as it fits, line by line; for tests and the tooltip.
+    // The text as it is drawn, line by line.
     QStringList ShownLines() const;
     // Where each shown line is drawn, in the slot's coordinates.
     QList<QRect> ShownLineRects() const;
-    // The whole text in a tooltip by the slot, asked for from the keyboard.
+    // The whole text in a tip below the slot, asked for from the keyboard. It stays where
+    // the pointer may rest until a key, a click or the focus moves on.
     void ShowFullText();
+    const QLabel* FullTextTip() const { return tip_; }
     // Asked before a mouse press counts; without one every press does.
     void SetPressGuard(const PressGuard* guard) { guard_ = guard; }
 
-    // The size of the text's face, smaller than the slot's own so that six answers of
-    // two lines each fit the frame; 0 for the slot's own.
+    // The size of the text's face, smaller than the slot's own so that six answers fit
+    // the frame; 0 for the slot's own.
     void SetTextPoints(double points);
     double TextPoints() const { return textPoints_; }
     // The height the slot needs at its width for its text; its place is given to it.
@@ -46,6 +50,10 @@ class AnswerSlot final : public QAbstractButton {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
   private:
     QFont TextFont() const;
@@ -55,13 +63,17 @@ class AnswerSlot final : public QAbstractButton {
     QRect TextArea() const;
     void Relayout();
     void PaintIndicator(QPainter& painter) const;
+    void HideFullText();
 
     Kind kind_;
     QString text_;
     QStringList lines_;
     double textPoints_ = 0;
     const PressGuard* guard_ = nullptr;
-    std::optional<quint64> pressedAt_;  // event time of the last press taken here
+    // Event time of the last press taken here, for the answer now shown only.
+    std::optional<quint64> pressedAt_;
+    QLabel* tip_ = nullptr;
+    QBasicTimer tipTimer_;
 };
 
 // Where a frame's answer slots go, in the frame's coordinates: the usual slots stand
@@ -75,9 +87,33 @@ struct SlotColumn {
     int height = 0;
 };
 
-// Places the shown slots of one frame one below the other. One-line answers stand where
-// usual slots would centre them; a longer answer pushes the rest down, and when the frame
-// cannot hold them so, all of them take a smaller face.
-void StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place);
+// Places the shown slots of one frame one below the other, each with the lines it needs.
+// One-line answers stand where usual slots would centre them; a longer answer pushes the
+// rest down, and when the frame cannot hold them so, all of them take a smaller face.
+// Returns the height the column takes below place.clearTop, which is more than the room
+// when even the smallest face does not fit: the column then scrolls.
+int StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place);
+
+// The part of an answer frame below its caption, in which the slots stand. When they do
+// not fit it even in the smallest face, it scrolls, by the wheel and by the keyboard: the
+// answer that takes the focus is brought into sight.
+class AnswerArea final : public QScrollArea {
+    Q_OBJECT
+
+  public:
+    explicit AnswerArea(QWidget* frame);
+
+    // Where the slots go: their parent.
+    QWidget* Column() const { return widget(); }
+    // Stacks the slots in `place` (in the column's coordinates, from 0 down to the area's
+    // height), letting the area scroll when they need more.
+    void Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place);
+    bool Scrolls() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys the answers leave go on to the window, which pages with Page Up and Page Down.
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 }  // namespace zachet

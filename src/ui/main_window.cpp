@@ -346,14 +346,19 @@ void MainWindow::BuildQuestionPanel() {
         MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), u"Варианты ответов"_s);
     radioGroup_ = new QButtonGroup(this);
     radioGroup_->setExclusive(true);
+    radArea_ = MakeAnswerArea(frmAnsRadio_);
+    chkArea_ = MakeAnswerArea(frmAnsChk_);
+    // The slots are laid out in the frame's coordinates and stand in its answer area.
+    const QPoint radioShift = -radArea_->pos();
+    const QPoint checkShift = -chkArea_->pos();
     for (int i = 0; i < kAnswerSlots; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
         const QString caption = u"Вариант "_s + QString::number(i + 1);
         const QString accessible = QString::fromStdString(AnswerNameSpoken(i));
 
-        auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, frmAnsRadio_);
-        Place(radio, "", Twips(180, top, 8175, 495), Regular());
+        auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, radArea_->Column());
+        Place(radio, "", Twips(180, top, 8175, 495).translated(radioShift), Regular());
         radio->setObjectName(u"radAns"_s + QString::number(i));
         radio->SetAnswerText(caption);
         radio->setAccessibleName(accessible);
@@ -361,8 +366,9 @@ void MainWindow::BuildQuestionPanel() {
         radioGroup_->addButton(radio, i);
         radAns_[at] = radio;
 
-        auto* check = new AnswerSlot(AnswerSlot::Kind::Check, frmAnsChk_);
-        Place(check, "", Twips(180, top, i == 0 ? 8115 : 8235, 495), Regular());
+        auto* check = new AnswerSlot(AnswerSlot::Kind::Check, chkArea_->Column());
+        Place(check, "", Twips(180, top, i == 0 ? 8115 : 8235, 495).translated(checkShift),
+              Regular());
         check->setObjectName(u"chkAns"_s + QString::number(i));
         check->SetAnswerText(caption);
         check->setAccessibleName(accessible);
@@ -373,18 +379,26 @@ void MainWindow::BuildQuestionPanel() {
     StackSlots(AnswerFrame::Checks);
 }
 
-void MainWindow::StackSlots(AnswerFrame frame) {
+AnswerArea* MainWindow::MakeAnswerArea(QGroupBox* frame) {
     // The slots as the layout draws them: tops from 240 twips, 420 apart, 495 high; but
     // none over the frame's caption, which this style draws above the frame's line.
-    const QRect inside =
-        (frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->contentsRect();
-    SlotColumn place;
-    place.top = Px(240);
-    place.clearTop = std::max(place.top, inside.top());
-    place.bottom = std::min(Px(240 + 420 * (kAnswerSlots - 1) + 495), inside.bottom() + 1);
+    auto* area = new AnswerArea(frame);
+    const QRect inside = frame->contentsRect();
+    const int top = std::max(Px(240), inside.top());
+    const int bottom = std::min(Px(240 + 420 * (kAnswerSlots - 1) + 495), inside.bottom() + 1);
+    area->setGeometry(inside.left(), top, inside.width(), bottom - top);
+    return area;
+}
+
+void MainWindow::StackSlots(AnswerFrame frame) {
+    AnswerArea* area = frame == AnswerFrame::Options ? radArea_ : chkArea_;
+    SlotColumn place;  // in the area's coordinates
+    place.top = Px(240) - area->y();
+    place.clearTop = 0;
+    place.bottom = area->height();
     place.pitch = Px(420);
     place.height = Px(495);
-    StackAnswerSlots(frame == AnswerFrame::Options ? radAns_ : chkAns_, place);
+    area->Stack(frame == AnswerFrame::Options ? radAns_ : chkAns_, place);
 }
 
 void MainWindow::StackResultLines() {

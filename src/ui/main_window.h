@@ -13,6 +13,7 @@ class QButtonGroup;
 
 namespace zachet {
 
+class AnswerArea;
 class AnswerSlot;
 class Announcer;
 class FittedLabel;
@@ -122,6 +123,7 @@ class MainWindow final : public QWidget {
     AnswerSlot* Slot(AnswerFrame frame, int slot) const;
     QPushButton* Button(CommandButton button) const;
     void FocusAnswers();
+    AnswerArea* MakeAnswerArea(QGroupBox* frame);
     void StackSlots(AnswerFrame frame);
     void StackResultLines();
     QWidget* PanelWidget(Panel panel) const;
@@ -155,6 +157,8 @@ class MainWindow final : public QWidget {
     QGroupBox* frmAnsRadio_ = nullptr;
     QGroupBox* frmAnsChk_ = nullptr;
     QButtonGroup* radioGroup_ = nullptr;
+    AnswerArea* radArea_ = nullptr;
+    AnswerArea* chkArea_ = nullptr;
     std::array<AnswerSlot*, kAnswerSlots> radAns_{};
     std::array<AnswerSlot*, kAnswerSlots> chkAns_{};
 

@@ -155,7 +155,9 @@ class Reader:
                              repr(self.log[-8:]))
 
     def focus(self):
-        """The focused object as the reader finds it; empty once the object is gone."""
+        """The focused object as the reader finds it; empty once the object is gone. Its
+        parent is the nearest one with a name: a reader passes over nameless containers
+        (the answers' scrolling column) when it tells where the focus is."""
         found = {"name": "", "role": "", "description": "", "parent": "", "checked": False}
         obj = self.focused
         if not obj:
@@ -163,8 +165,11 @@ class Reader:
         try:
             obj.clear_cache()
             parent = obj.get_parent()
-            if parent:
+            while parent:
                 parent.clear_cache()
+                if parent.get_name():
+                    break
+                parent = parent.get_parent()
             found.update(name=obj.get_name(), role=obj.get_role_name(),
                          description=obj.get_description(),
                          parent=parent.get_name() if parent else "",
@@ -290,21 +295,19 @@ def inside(zachet, fixture):
               "the window is a frame called Тест")
 
         step("type the first name", text="Ivan")
-        step("Tab", "Tab")
-        reader.wait(focus_is("Группа", "text"), "the group box")
-        step("type the group", text="IT")
-        step("Tab", "Tab")
-        reader.wait(focus_is("Начать тестирование", "push button"), "the start button")
         mark = len(reader.log)
         step("Tab", "Tab")
-        reader.wait(focus_is("Фамилия", "text"), "the last-name box")
+        reader.wait(focus_is("Фамилия", "text"), "the last-name box, next on screen")
         before = reader.log[mark:]
         first_focus = next(i for i, e in enumerate(before) if e[0] == "focus")
         check(not any(e[0] == "caret" for e in before[:first_focus]),
               "no caret move ahead of the focus on the last-name box: %r" % before)
         step("type the last name", text="Petrov")
-        step("Shift+Tab", "BackTab")
-        reader.wait(focus_is("Начать тестирование", "push button"), "the start button again")
+        step("Tab", "Tab")
+        reader.wait(focus_is("Группа", "text"), "the group box")
+        step("type the group", text="IT")
+        step("Tab", "Tab")
+        reader.wait(focus_is("Начать тестирование", "push button"), "the start button")
 
         heard = len(reader.announced)
         step("Space: start", "space")
