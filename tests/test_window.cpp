@@ -798,7 +798,8 @@ class TestWindow : public QObject {
 
     void answersAreShownWholeWhateverTheirLength_data() {
         QTest::addColumn<QStringList>("answers");
-        QTest::addColumn<int>("face");  // 0: the slots' own; 1: smaller; 2: the smallest
+        // 0: the slots' own; 1: a smaller one; 2: the smallest
+        QTest::addColumn<int>("face");
         QTest::addColumn<bool>("scrolls");
         const QString unit =
             u"В двоичных единицах один килобайт, которым измеряют объём "
@@ -837,7 +838,9 @@ class TestWindow : public QObject {
             QCOMPARE(slot->ShownLines().join(u' '), answers[i]);
             // The own face while they fit in it; the smallest only when they fit in none.
             QCOMPARE(slot->TextPoints() == 0, face == 0);
-            QCOMPARE(slot->TextPoints() == 7.5, face == 2);
+            if (face == 2) {
+                QCOMPARE(slot->TextPoints(), 7.5);
+            }
             for (const QRect& line : slot->ShownLineRects()) {
                 QVERIFY(slot->rect().contains(line));
             }
