@@ -424,7 +424,7 @@ class TestAccessibility : public QObject {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(const_cast<AnswerSlot*>(slot), &leave);
         QTest::mouseMove(s.window.windowHandle(), s.window.mapFromGlobal(below));
-        QTest::qWait(50);
+        QTest::qWait(500);  // longer than a tooltip takes to go
         const QString shown = ShownTip();
         QVERIFY2(shown.contains(u"<хвост>"_s), qPrintable(shown));  // the whole text
         QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));       // and nothing is ticked

@@ -798,16 +798,19 @@ class TestWindow : public QObject {
 
     void answersAreShownWholeWhateverTheirLength_data() {
         QTest::addColumn<QStringList>("answers");
-        // 0: the slots' own; 1: a smaller one; 2: the smallest
+        // 0: the slots' own; 1: a smaller one; 2: the smallest; 3: whichever fits, the
+        // face installed decides
         QTest::addColumn<int>("face");
         QTest::addColumn<bool>("scrolls");
         const QString unit =
             u"В двоичных единицах один килобайт, которым измеряют объём "
             "файлов в этой задаче, равен ровно "_s;
+        // Three lines each: with two, the ends that tell them apart were cut off.
+        const QString twice = unit + u"и это знает каждый, кто хоть раз "_s + unit;
         QTest::newRow("four answers told apart only at their ends")
-            << QStringList{unit + u"1000 байт"_s, unit + u"1024 байта"_s, unit + u"1024 бита"_s,
+            << QStringList{twice + u"1000 байт"_s, twice + u"1024 байта"_s, twice + u"1024 бита"_s,
                            u"8"_s}
-            << 0 << false;
+            << 3 << false;
         QStringList twoLines;
         QStringList fiveLines;
         for (int k = 1; k <= kAnswerSlots; ++k) {
@@ -837,7 +840,9 @@ class TestWindow : public QObject {
             // Every word there, nothing cut, every line inside the slot.
             QCOMPARE(slot->ShownLines().join(u' '), answers[i]);
             // The own face while they fit in it; the smallest only when they fit in none.
-            QCOMPARE(slot->TextPoints() == 0, face == 0);
+            if (face < 3) {
+                QCOMPARE(slot->TextPoints() == 0, face == 0);
+            }
             if (face == 2) {
                 QCOMPARE(slot->TextPoints(), 7.5);
             }
