@@ -19,6 +19,7 @@
 #include "scratch_files.h"
 #include "scripted_random.h"
 #include "tst_text.h"
+#include "ui/answer_slot.h"
 #include "ui/main_window.h"
 #include "window_probe.h"
 
@@ -434,6 +435,46 @@ class TestController : public QObject {
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
             QVERIFY(s.controller.State().Marks[0][5]);
         }
+    }
+
+    void theSecondPressOfADoubleClickOnNoMarksNoAnswer() {
+        QtUserDialogs real;
+        Session s(&real);
+        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QTest::keyClick(FindControl(s.window, "btnStartTest"), Qt::Key_Space);
+        QVERIFY(s.controller.State().InProgress);
+        // Answer 2 of question 1 by mouse, a while ago.
+        auto* answer2 = FindControl<AnswerSlot>(s.window, "radAns1");
+        const QPoint at = ClickPoint(*answer2);
+        QTest::mouseClick(answer2, Qt::LeftButton, {}, at);
+        QVERIFY(s.controller.State().Marks[0][1]);
+        QTest::qWait(500);  // longer than a double click
+        // The end question, its «Нет» lying over answer 2, double-clicked: the first press
+        // and its release close the box, and question 2 shows with the same slots.
+        ModalAnswerer answerer;
+        answerer.Start([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QAbstractButton* no = box ? box->button(QMessageBox::No) : nullptr;
+            if (!no) {
+                return;  // left to the timeout, which closes it and fails below
+            }
+            box->move(box->pos() + answer2->mapToGlobal(at) - no->mapToGlobal(no->rect().center()));
+            QTest::mouseClick(no, Qt::LeftButton, {}, no->rect().center());
+        });
+        QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_Space);
+        QVERIFY(answerer.Answered());
+        QVERIFY(!answerer.TimedOut());
+        QCOMPARE(s.controller.State().CurrentIndex, Int16{1});
+        // The second press, where the button was: question 2 gets no answer from it.
+        QTest::mouseClick(answer2, Qt::LeftButton, {}, at);
+        QCOMPARE(s.controller.State().Marks[1],
+                 std::vector<bool>(s.controller.State().Marks[1].size(), false));
+        // A press meant for an answer elsewhere counts at once.
+        auto* answer1 = FindControl<AnswerSlot>(s.window, "radAns0");
+        QTest::mouseClick(answer1, Qt::LeftButton, {}, ClickPoint(*answer1));
+        QVERIFY(s.controller.State().Marks[1][0]);
     }
 
     void singleQuestionHasNoPaging() {

@@ -528,6 +528,34 @@ class TestWindow : public QObject {
         QVERIFY(!box->isChecked());
     }
 
+    void aPressOnTheLastQuestionIsNoFirstHalfForTheNext() {
+        AttemptState s =
+            AttemptOf({MakeQuestion("Q1", {true, false}), MakeQuestion("Q2", {true, false})});
+        ShowQuestionPanel(s);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QSignalSpy options(window_.get(), &MainWindow::optionClicked);
+        AnswerSlot* slot = Slot("radAns", 1);
+        const QPointF at = ClickPoint(*slot);
+        const auto send = [&](QEvent::Type type, quint64 ms) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, slot->mapToGlobal(at), Qt::LeftButton, held, {});
+            event.setTimestamp(ms);
+            QCoreApplication::sendEvent(slot, &event);
+        };
+        const quint64 t0 = 1'000'000;
+        send(QEvent::MouseButtonPress, t0);
+        send(QEvent::MouseButtonRelease, t0 + 60);
+        QCOMPARE(options.count(), 1);
+        // The same slot shows the next question's answer; a double click elsewhere, on
+        // something gone by now, sends it only its second press, well within the interval.
+        ShowQuestionPanel(s, 1);
+        send(QEvent::MouseButtonDblClick, t0 + 200);
+        send(QEvent::MouseButtonRelease, t0 + 260);
+        QCOMPARE(options.count(), 1);
+        QVERIFY(!window_->SlotValue(AnswerFrame::Options, 1));
+    }
+
     void indicatorsAndFocusStandOutFromWhite_data() {
         QTest::addColumn<QString>("slot");
         QTest::newRow("option button") << "radAns1";

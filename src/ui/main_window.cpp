@@ -263,6 +263,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     BuildInfoPanel();
     BuildQuestionPanel();
+    pressGuard_->HoldWhenBoxesCloseOver(frmQuestion_);
     BuildResultsPanel();
     SetTabOrder();
 

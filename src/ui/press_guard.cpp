@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace zachet {
 
@@ -40,6 +41,13 @@ bool PressGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         releasedAtMs_ = clock_.elapsed();
         releasedAt_ = static_cast<QMouseEvent*>(event)->globalPosition();
+    }
+    // The box goes on the release that pressed its button, which was seen just above.
+    if (event->type() == QEvent::Hide && panel_ && watched->isWidgetType()) {
+        const auto* box = static_cast<QWidget*>(watched);
+        if (box->isWindow() && box->isModal() && panel_->isVisible()) {
+            Hold();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointF>
 
+class QWidget;
+
 class QMouseEvent;
 
 namespace zachet {
@@ -11,7 +13,8 @@ namespace zachet {
 // Tells the answer slots whether a mouse press was meant for them. The question panel
 // appears under the pointer that has just clicked «Начать тестирование», right where
 // answer 6 then lies: a repeated click at that spot in the first moment belongs to the
-// start, not to the answer.
+// start, not to the answer. So does the panel that a message box over it uncovers: the
+// second press of a double click on «Нет» belongs to the box.
 class PressGuard final : public QObject {
     Q_OBJECT
 
@@ -20,6 +23,8 @@ class PressGuard final : public QObject {
 
     // The question panel has just appeared.
     void Hold();
+    // Holds whenever a modal box closes while `panel` is shown.
+    void HoldWhenBoxesCloseOver(const QWidget* panel) { panel_ = panel; }
     bool Admits(const QMouseEvent& press) const;
 
   protected:
@@ -31,6 +36,7 @@ class PressGuard final : public QObject {
     QPointF releasedAt_;
     qint64 heldSinceMs_ = -1;
     QPointF heldAt_;
+    const QWidget* panel_ = nullptr;
 };
 
 }  // namespace zachet
