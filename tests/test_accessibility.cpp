@@ -246,12 +246,19 @@ class TestAccessibility : public QObject {
 
         s.Click("btnEndTest");
         QVERIFY(s.Visible("frmResults"));
-        QCOMPARE(FocusName(s), u"btnCloseTest"_s);
+        // The results text has the focus, and says all of them.
+        QCOMPARE(FocusName(s), u"txtResults"_s);
         const int grade = s.Text("lblRate").toInt();
         QVERIFY(
             spy.Announcements().last().startsWith(u"Оценка %1. Правильных ответов "_s.arg(grade)));
         QVERIFY(spy.Announcements().last().endsWith(u" из 3. Иванов Иван, группа ИТ-11."_s));
-
+        QCOMPARE(Accessible(s.window, "txtResults")->text(QAccessible::Name),
+                 spy.Announcements().last());
+        Key(s, Qt::Key_Space);  // a key on the text does nothing
+        QVERIFY(s.Visible("frmResults"));
+        s.clock.Advance(2.0);
+        Key(s, Qt::Key_Tab);
+        QCOMPARE(FocusName(s), u"btnCloseTest"_s);
         Key(s, Qt::Key_Space);
         QVERIFY(!s.Visible("frmResults"));
         QCOMPARE(FocusName(s), u"btnOpen"_s);
@@ -325,6 +332,7 @@ class TestAccessibility : public QObject {
                  QColor(255, 0, 0));
         s.Tick(300);
         QVERIFY(s.Visible("frmResults"));
+        s.clock.Advance(2.0);  // «Закрыть» waits for the results to be read
         s.Click("btnCloseTest");
         s.OpenAndStart(path);
         QVERIFY(FindControl(s.window, "lblTime")->palette().color(QPalette::WindowText) !=

@@ -183,6 +183,7 @@ class TestController : public QObject {
         QCOMPARE(s.Buttons(), u"0000"_s);
 
         // 8. Close the results: the window is empty again.
+        s.clock.Advance(2.0);  // «Закрыть» waits for the results to be read
         s.Click("btnCloseTest");
         QCOMPARE(s.bank.CategoryCount, Int16{0});
         QCOMPARE(s.Buttons(), u"1000"_s);
@@ -477,6 +478,85 @@ class TestController : public QObject {
         QVERIFY(s.controller.State().Marks[1][0]);
     }
 
+    void closeWaitsUntilTheResultsCanBeRead() {
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 1)));
+        s.Click("radAns0");
+        s.Click("btnEndTest");
+        QVERIFY(s.Visible("frmResults"));
+        // A click, Space and Enter on «Закрыть» within the first two seconds do nothing.
+        s.clock.Advance(1.9);
+        s.Click("btnCloseTest");
+        auto* close = FindControl(s.window, "btnCloseTest");
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Space);
+        QTest::keyClick(close, Qt::Key_Return);
+        QVERIFY(s.Visible("frmResults"));
+        QCOMPARE(s.bank.CategoryCount, Int16{1});
+        s.clock.Advance(0.2);
+        s.Click("btnCloseTest");
+        QVERIFY(!s.Visible("frmResults"));
+        QCOMPARE(s.bank.CategoryCount, Int16{0});
+    }
+
+    void keysFromBeforeTheResultsLeaveThemShown_data() {
+        QTest::addColumn<bool>("timeUp");
+        QTest::newRow("Enter twice in the end box, 150 ms apart") << false;
+        QTest::newRow("Space tapped on a check box across the time-up") << true;
+    }
+    void keysFromBeforeTheResultsLeaveThemShown() {
+        QFETCH(bool, timeUp);
+        QtUserDialogs real;
+        Session s(&real);
+        TstText text;
+        text.Minutes(timeUp ? 1 : 0).Thresholds({1, 2, 2, 3, 3}).Category("К", true, 2);
+        text.Question("Вопрос 1", {{"а", true}, {"б", true}, {"в", false}});
+        text.Question("Вопрос 2", {{"а", true}, {"б", true}, {"в", false}});
+        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", text.Utf8())));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTest::keyClick(FindControl(s.window, "btnStartTest"), Qt::Key_Space);
+        QVERIFY(s.controller.State().InProgress);
+        // Whatever box opens afterwards is closed and counted: none should.
+        int boxesAfter = 0;
+        const auto closeAnyBox = [&boxesAfter] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++boxesAfter;
+                modal->close();
+            }
+        };
+        if (timeUp) {
+            s.clock.Advance(59);
+            const auto tap = [&] {
+                QTest::keyClick(s.window.focusWidget(), Qt::Key_Space);
+                QTest::qWait(100);
+            };
+            tap();  // on the check box that has the focus
+            tap();
+            s.Tick(1);  // the time is up between two taps
+            QVERIFY(s.Visible("frmResults"));
+            QTimer::singleShot(50, closeAnyBox);
+            tap();
+            tap();
+        } else {
+            ModalAnswerer answerer;
+            answerer.Start([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+            QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_Space);
+            QVERIFY(answerer.Answered());
+            QVERIFY(s.Visible("frmResults"));
+            QTimer::singleShot(200, closeAnyBox);
+            QTest::qWait(150);
+            // To where the window's focus is, as the window manager hands the keys back.
+            QVERIFY(s.window.focusWidget());
+            QTest::keyClick(s.window.focusWidget(), Qt::Key_Return);
+        }
+        QTest::qWait(100);
+        QVERIFY(s.Visible("frmResults"));
+        QCOMPARE(boxesAfter, 0);
+        QCOMPARE(s.window.focusWidget(), FindControl(s.window, "txtResults"));
+    }
+
     void singleQuestionHasNoPaging() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 1)));
@@ -535,6 +615,7 @@ class TestController : public QObject {
         s.OpenAndStart(path);
         s.dialogs.answers = {MessageAnswer::Yes};
         s.Click("btnEndTest");
+        s.clock.Advance(2.0);  // «Закрыть» waits for the results to be read
         s.Click("btnCloseTest");
         s.OpenAndStart(path);
         QVERIFY(s.controller.State().InProgress);
@@ -642,6 +723,7 @@ class TestController : public QObject {
         QCOMPARE(s.Text("lblTime"), u"Время -  2 минут(ы)"_s);
         s.Click("radAns0");
         s.Click("btnEndTest");
+        s.clock.Advance(2.0);  // «Закрыть» waits for the results to be read
         s.Click("btnCloseTest");
         s.OpenAndStart(path);
         QCOMPARE(s.Text("lblTime"), u"Время -  3 минут(ы)"_s);

@@ -265,6 +265,7 @@ void AttemptController::FinishTest(const std::string& spokenLead) {
     const Int16 grade = GradeFor(bank_, correct);
     state_.InProgress = false;
     state_.ResultsShown = true;
+    resultsShownAt_ = clock_.Now();
     UpdateButtons();
     presenter_.ShowResults(state_, grade, correct, spokenLead);
 }
@@ -283,6 +284,11 @@ void AttemptController::UpdateButtons() {
 }
 
 void AttemptController::CloseResults() {
+    // A click or key that follows the end too closely was meant for what came before:
+    // the box that has just closed, the answer under the pointer at the time-up.
+    if (clock_.Now() - resultsShownAt_ < kResultsHold) {
+        return;
+    }
     ClearBank(bank_);
     window_.SetButtonEnabled(CommandButton::Open, true);
     window_.SetPanelVisible(Panel::Results, false);

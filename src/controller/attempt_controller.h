@@ -68,6 +68,9 @@ class AttemptController final : public QObject {
     PanelPresenter presenter_;
     AttemptState state_;
     Clock::TimePoint startedAt_{};
+    // «Закрыть» does nothing for this long after the results appear.
+    static constexpr std::chrono::seconds kResultsHold{2};
+    Clock::TimePoint resultsShownAt_{};
     // The minutes left last told or shown, so that each warning is spoken once.
     long minutesHeard_ = 0;
     QString lastFolder_;  // of the test last opened, where the open dialog starts

@@ -171,6 +171,42 @@ class EnterPressesButton final : public QObject {
     }
 };
 
+// The results as one text, where the focus rests when they appear: read-only, reached by
+// Tab, and its whole text is what a screen reader says of it. It lies over the result
+// lines, which draw the text; it draws only the focus. Keys pressed on it do nothing, so
+// a key meant for the box that has just closed, or held over the time-up, leaves the
+// results on screen.
+class ResultsText final : public QLabel {
+  public:
+    explicit ResultsText(QWidget* parent) : QLabel(parent) {
+        setObjectName("txtResults");
+        setTextFormat(Qt::PlainText);
+        setFocusPolicy(Qt::StrongFocus);
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(false);
+        setAccessibleName(u"Результаты тестирования"_s);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        if (ShowsFocus(*this)) {
+            QPainter painter(this);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(kFocusFrameColour, 1));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLabel::focusOutEvent(event);
+        update();
+    }
+};
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& rect, const QString& text,
                         const QFont& font) {
     auto* button = Place(new QPushButton(text, parent), name, rect, font);
@@ -411,6 +447,9 @@ void MainWindow::StackResultLines() {
         label->setGeometry(label->x(), Px(top) + shift, label->width(), height);
         shift += height - Px(255);
     }
+    // The results text's focus frame goes round the lines it speaks for.
+    const QRect lines = lblResName_->geometry() | lblRes_->geometry();
+    txtResults_->setGeometry(lines.adjusted(-3, -3, 3, 3));
 }
 
 void MainWindow::BuildResultsPanel() {
@@ -443,11 +482,13 @@ void MainWindow::BuildResultsPanel() {
         MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
                   u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft,
                   new FittedLabel(u"Правильных ответов 0/100"_s, kResultLineFit, frmResults_));
+    txtResults_ = new ResultsText(frmResults_);
     btnCloseTest_ = MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315),
                                u"Закрыть"_s, Regular());
     QPalette face = btnCloseTest_->palette();
     face.setColor(QPalette::Button, Qt::white);
     btnCloseTest_->setPalette(face);
+    StackResultLines();
 }
 
 void MainWindow::SetTabOrder() {
@@ -457,7 +498,8 @@ void MainWindow::SetTabOrder() {
     order.insert(order.end(), radAns_.begin(), radAns_.end());
     // The name boxes as they stand on screen: a surname typed after one Tab must not land
     // in the group's box.
-    order.insert(order.end(), {tbxName_, tbxLastName_, tbxGroup_, btnStartTest_, btnCloseTest_});
+    order.insert(order.end(),
+                 {tbxName_, tbxLastName_, tbxGroup_, btnStartTest_, txtResults_, btnCloseTest_});
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
@@ -719,8 +761,13 @@ int MainWindow::FocusedAnswer() const {
     return -1;
 }
 
-void MainWindow::FocusCloseButton() {
-    btnCloseTest_->setFocus(Qt::OtherFocusReason);
+void MainWindow::SetResultsText(const QString& text) {
+    txtResults_->setText(text);
+    txtResults_->setAccessibleName(text);
+}
+
+void MainWindow::FocusResults() {
+    txtResults_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::SetAnswersHeading(AnswerFrame frame, const QString& name,

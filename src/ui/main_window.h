@@ -88,7 +88,10 @@ class MainWindow final : public QWidget {
     void FocusAnswer(AnswerFrame frame, int slot);
     // The slot of the shown frame that has the focus, or -1.
     int FocusedAnswer() const;
-    void FocusCloseButton();
+    // The results as one text, which takes the focus when they appear; screen readers say
+    // all of it.
+    void SetResultsText(const QString& text);
+    void FocusResults();
     void SetAnswersHeading(AnswerFrame frame, const QString& name, const QString& description);
     void SetFirstNameDescription(const QString& description);
     void Announce(const QString& text);
@@ -166,6 +169,7 @@ class MainWindow final : public QWidget {
     FittedLabel* lblResName_ = nullptr;
     FittedLabel* lblResGroup_ = nullptr;
     FittedLabel* lblRes_ = nullptr;
+    QLabel* txtResults_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
     Announcer* announcer_ = nullptr;
 };

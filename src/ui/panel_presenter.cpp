@@ -157,10 +157,13 @@ void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 c
     window_.SetResultGroup(FromUtf8(ResultGroupText(state.GroupName)));
     window_.SetResultCount(FromUtf8(ResultCountText(correct, state.AttemptSize)));
 
-    window_.FocusCloseButton();
-    window_.Announce(
-        FromUtf8(WithLead(lead, ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
-                                              state.FirstName, state.GroupName))));
+    const std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
+                                            state.FirstName, state.GroupName);
+    // Not «Закрыть»: the next key, meant for the box that has just gone, would wipe the
+    // grade before anyone read it.
+    window_.SetResultsText(FromUtf8(whole));
+    window_.FocusResults();
+    window_.Announce(FromUtf8(WithLead(lead, whole)));
 }
 
 void PanelPresenter::ShowTimeLeft(Int16 minutes) {

@@ -37,8 +37,8 @@ class PanelPresenter {
     // After an option is chosen: "Вариант 2: Париж, выбран."
     void AnnounceChosenOption(const AttemptState& state, int slot);
 
-    // Fills the results panel, gives the focus to «Закрыть» and announces the grade, the
-    // count and the name after `lead` ("Время истекло.").
+    // Fills the results panel, gives the focus to the results text, which holds them
+    // whole, and announces the grade, the count and the name after `lead` ("Время истекло.").
     void ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
                      const std::string& lead = {});
 

@@ -367,11 +367,17 @@ def inside(zachet, fixture):
         to_end_button()
         heard = len(reader.announced)
         step("Space: end", "space")
-        reader.wait(focus_is("Закрыть", "push button"), "the close button of the results")
         reader.wait(announced_with("Оценка ", heard), "the results announced")
         check(" из 3. Petrov Ivan, группа IT." in reader.announced[-1],
               "the results name the student: " + reader.announced[-1])
+        reader.wait(focus_is(reader.announced[-1], "label"), "the results text, whole")
 
+        step("Space on the results: nothing", "space")
+        time.sleep(0.3)
+        check(reader.focus()["name"] == reader.announced[-1], "the results stay")
+        time.sleep(2.0)  # «Закрыть» takes no key in the first two seconds
+        step("Tab", "Tab")
+        reader.wait(focus_is("Закрыть", "push button"), "the close button of the results")
         step("Space: close the results", "space")
         # The first window of a run may take a while on a loaded machine.
         reader.wait(focus_is("Открыть тест", "push button"), "the open button", timeout=15.0)
