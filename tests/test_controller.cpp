@@ -518,14 +518,16 @@ class TestController : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
         QTest::keyClick(FindControl(s.window, "btnStartTest"), Qt::Key_Space);
         QVERIFY(s.controller.State().InProgress);
-        // Whatever box opens afterwards is closed and counted: none should.
+        // Whatever box or dialog opens once the results are up is closed and counted: none
+        // should.
         int boxesAfter = 0;
-        const auto closeAnyBox = [&boxesAfter] {
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxesAfter] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ++boxesAfter;
                 modal->close();
             }
-        };
+        });
         if (timeUp) {
             s.clock.Advance(59);
             const auto tap = [&] {
@@ -536,7 +538,7 @@ class TestController : public QObject {
             tap();
             s.Tick(1);  // the time is up between two taps
             QVERIFY(s.Visible("frmResults"));
-            QTimer::singleShot(50, closeAnyBox);
+            closer.start(20);
             tap();
             tap();
         } else {
@@ -545,7 +547,7 @@ class TestController : public QObject {
             QTest::keyClick(FindControl(s.window, "btnEndTest"), Qt::Key_Space);
             QVERIFY(answerer.Answered());
             QVERIFY(s.Visible("frmResults"));
-            QTimer::singleShot(200, closeAnyBox);
+            closer.start(20);
             QTest::qWait(150);
             // To where the window's focus is, as the window manager hands the keys back.
             QVERIFY(s.window.focusWidget());
