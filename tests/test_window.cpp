@@ -911,6 +911,57 @@ class TestWindow : public QObject {
         QCOMPARE(bar->value(), 0);
     }
 
+    void longWordingShrinksBeforeItScrolls_data() {
+        QTest::addColumn<int>("length");
+        for (const int length : {60, 300, 420, 600, 1500}) {
+            QTest::newRow(qPrintable(u"%1 characters"_s.arg(length))) << length;
+        }
+    }
+    void longWordingShrinksBeforeItScrolls() {
+        QFETCH(int, length);
+        const QString sentence = u"Отчёты хранятся на сервере по одному файлу в день. "_s;
+        QString text = sentence.repeated(length / static_cast<int>(sentence.size()) + 1);
+        text.truncate(length - 1);
+        text += u"?"_s;
+        AttemptState s = AttemptOf({MakeQuestion(text.toStdString(), {true})});
+        ShowQuestionPanel(s);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
+        auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
+        auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
+        QScrollBar* bar = area->verticalScrollBar();
+        const auto neededAt = [&](double points) {
+            FittedLabel probe(text);
+            QFont font = wording->font();
+            font.setPointSizeF(points);
+            probe.setFont(font);
+            return probe.NeededHeight(wording->contentsRect().width());
+        };
+        const double points = wording->ShownFont().pointSizeF();
+        const int room = area->viewport()->height();
+        QVERIFY2(points >= 10 && points <= 12, qPrintable(QString::number(points)));
+        // The largest face that fits: 12 points unless the text needs a smaller one.
+        if (points < 12) {
+            QVERIFY2(neededAt(points + 0.75) > room, qPrintable(QString::number(points)));
+        }
+        const bool scrolls = bar->maximum() > 0;
+        QCOMPARE(scrolls, neededAt(10) > room);
+        if (scrolls) {
+            QCOMPARE(points, 10.0);
+        }
+        // The cue that more follows, while it does.
+        const QWidget* cue = FindControl(*window_, "cueMoreWording");
+        QCOMPARE(cue->isVisible(), scrolls);
+        if (!scrolls) {
+            return;
+        }
+        QVERIFY(cue->geometry().bottom() == area->viewport()->geometry().bottom());
+        QTest::keyClick(area, Qt::Key_End);
+        QVERIFY(!cue->isVisible());
+        QTest::keyClick(area, Qt::Key_Home);
+        QVERIFY(cue->isVisible());
+    }
+
     void longWordingScrollsFromItsBeginning() {
         const std::string longText =
             u"Очень длинная формулировка вопроса. "_s.repeated(40).toStdString();

@@ -94,6 +94,9 @@ const FittedLabel::Fit kResultLineFit{8.25, 8.25, 2, false};
 const FittedLabel::Fit kTimeFit{9.75, 9.75, 1, true};
 // Wrapped texts as wide as the panel keep this far from its edges.
 constexpr int kTextInset = 4;
+// The faces a question's wording takes in turn until it fits its area; at the last it
+// scrolls.
+constexpr std::array kWordingPoints{12.0, 11.25, 10.5, 10.0};
 
 // The question's wording: Tab reaches it, the arrow keys, Home and End scroll it, and
 // Page Up and Page Down are left to the window, which pages the questions with them.
@@ -147,6 +150,48 @@ class WordingArea final : public QScrollArea {
 
   private:
     static constexpr int kFocusMargin = 2;
+};
+
+// The cue that a question goes on below what is in sight: the last line fades into the
+// white, and «▼» stands at the right. It lies over the bottom of the wording's area and
+// lets the mouse through; it goes once the text is scrolled to its end.
+class MoreBelowCue final : public QWidget {
+  public:
+    explicit MoreBelowCue(QScrollArea* area) : QWidget(area), area_(area) {
+        setObjectName("cueMoreWording");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        QScrollBar* bar = area->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { Follow(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { Follow(); });
+        hide();
+    }
+
+    void Follow() {
+        const QRect view = area_->viewport()->geometry();
+        const int height = std::min(view.height() / 2, QFontMetrics(area_->font()).height());
+        setGeometry(view.left(), view.bottom() + 1 - height, view.width(), height);
+        const QScrollBar* bar = area_->verticalScrollBar();
+        setVisible(bar->value() < bar->maximum());
+        raise();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, QColor(255, 255, 255, 0));
+        fade.setColorAt(1, QColor(255, 255, 255, 235));
+        painter.fillRect(rect(), fade);
+        QFont arrow = font();
+        arrow.setBold(true);
+        painter.setFont(arrow);
+        painter.setPen(kFocusFrameColour);
+        painter.drawText(rect().adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignBottom, u"▼"_s);
+    }
+
+  private:
+    QScrollArea* area_;
 };
 
 // Enter on a focused push button presses it as Space does: down on the key press,
@@ -376,6 +421,7 @@ void MainWindow::BuildQuestionPanel() {
     lblAskExpr_->setContentsMargins(kTextInset, 0, kTextInset, 0);
     MakeWhite(lblAskExpr_);
     scrAskExpr_->setWidget(lblAskExpr_);
+    cueMoreWording_ = new MoreBelowCue(scrAskExpr_);
 
     frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
                              u"Варианты ответов [rad]"_s);
@@ -657,6 +703,19 @@ void MainWindow::SetQuestionNumber(const QString& text) {
 void MainWindow::SetQuestionWording(const QString& text) {
     scrAskExpr_->verticalScrollBar()->setValue(0);
     ShowText(*lblAskExpr_, text);
+    // A long question keeps its asking sentence in sight: its face shrinks, down to a
+    // size still easy to read, before the text has to scroll.
+    const int width = scrAskExpr_->viewport()->width();
+    const int room = scrAskExpr_->viewport()->height();
+    for (const double points : kWordingPoints) {
+        QFont font = lblAskExpr_->font();
+        font.setPointSizeF(points);
+        lblAskExpr_->setFont(font);
+        if (lblAskExpr_->NeededHeight(width - 2 * kTextInset) <= room) {
+            break;
+        }
+    }
+    static_cast<MoreBelowCue*>(cueMoreWording_)->Follow();
 }
 
 void MainWindow::SetGrade(const QString& text) {

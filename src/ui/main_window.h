@@ -157,6 +157,7 @@ class MainWindow final : public QWidget {
     QLabel* lblAskNumber_ = nullptr;
     QScrollArea* scrAskExpr_ = nullptr;
     FittedLabel* lblAskExpr_ = nullptr;
+    QWidget* cueMoreWording_ = nullptr;
     QGroupBox* frmAnsRadio_ = nullptr;
     QGroupBox* frmAnsChk_ = nullptr;
     QButtonGroup* radioGroup_ = nullptr;
