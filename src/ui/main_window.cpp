@@ -186,8 +186,13 @@ class MoreBelowCue final : public QWidget {
         QFont arrow = font();
         arrow.setBold(true);
         painter.setFont(arrow);
+        // On white of its own, so that it never stands on the letters of the last line.
+        const QString more = u"▼"_s;
+        const int side = QFontMetrics(arrow).horizontalAdvance(more) + 8;
+        const QRect mark(width() - side, 0, side, height());
+        painter.fillRect(mark, Qt::white);
         painter.setPen(kFocusFrameColour);
-        painter.drawText(rect().adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignBottom, u"▼"_s);
+        painter.drawText(mark, Qt::AlignCenter, more);
     }
 
   private:
