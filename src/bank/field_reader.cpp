@@ -114,6 +114,24 @@ void FieldReader::AppendDecoded(std::string& out, std::string_view stretch) cons
     out.append(stretch);
 }
 
+std::string_view FieldReader::Decoded(std::string_view stretch) {
+    switch (form_) {
+        case Form::Cp1251: {
+            // Grown once to the longest text's room; never shrunk, so rarely zero-filled.
+            decoded_.resize(std::max(decoded_.size(), Cp1251Utf8Room(stretch.size())));
+            const char* end = WriteCp1251AsUtf8(decoded_.data(), stretch);
+            return {decoded_.data(), static_cast<std::size_t>(end - decoded_.data())};
+        }
+        case Form::Utf8:
+            decoded_.clear();
+            AppendValidUtf8(decoded_, stretch);
+            return decoded_;
+        case Form::ValidUtf8:
+            break;
+    }
+    return stretch;
+}
+
 std::string FieldReader::Excerpt(std::string_view stretch) const {
     std::string decoded;
     AppendDecoded(decoded, stretch.substr(0, 4 * kFoundChars + 4));  // enough for the excerpt
@@ -192,8 +210,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
             if (Chars(text) > kMaxTextChars) {
                 tooLong();
             }
-            into->clear();
-            AppendDecoded(*into, text);
+            into->assign(Decoded(text));
         }
         EndField();
         return;
@@ -206,30 +223,41 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
              place);
     }
     const std::string_view quoted = text_.substr(open, close - open);
-    // Any line end inside the text, whatever its form, is kept as one LF.
-    std::size_t chars = 0;
+    const std::size_t firstLineEnd = FindLineEnd(open, close);
     if (into) {
-        chars = Chars(quoted);
-        for (std::size_t i = quoted.find("\r\n"); i != std::string_view::npos;
+        std::size_t chars = Chars(quoted);
+        for (std::size_t i = quoted.find("\r\n", firstLineEnd - open); i != std::string_view::npos;
              i = quoted.find("\r\n", i + 2)) {
             --chars;
         }
         if (chars > kMaxTextChars) {
             tooLong();
         }
-        into->clear();
     }
-    while (pos_ < close) {
-        const std::size_t stop = FindLineEnd(pos_, close);
+    if (firstLineEnd == close) {
         if (into) {
-            AppendDecoded(*into, text_.substr(pos_, stop - pos_));
+            into->assign(Decoded(quoted));
         }
-        pos_ = stop;
-        if (pos_ < close) {
+        pos_ = close;
+    } else {
+        // Any line end inside the text, whatever its form, is kept as one LF; the text is
+        // put together first, so that the bank's copy is made once at its size.
+        std::string joined;
+        for (std::size_t stop = firstLineEnd;; stop = FindLineEnd(pos_, close)) {
             if (into) {
-                *into += '\n';
+                AppendDecoded(joined, text_.substr(pos_, stop - pos_));
+            }
+            pos_ = stop;
+            if (pos_ == close) {
+                break;
+            }
+            if (into) {
+                joined += '\n';
             }
             ConsumeLineEnd();
+        }
+        if (into) {
+            into->assign(joined);
         }
     }
     ++pos_;  // the closing quote

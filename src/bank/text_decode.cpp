@@ -213,13 +213,20 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
     const std::size_t start = out.size();
     // Room for the last whole-form store past the end, then cut back to the text.
     out.resize(start + length + sizeof(Utf8Form));
-    char* dst = out.data() + start;
+    WriteCp1251AsUtf8(out.data() + start, cp1251);
+    out.resize(start + length);
+}
+
+char* WriteCp1251AsUtf8(char* out, std::string_view cp1251) {
+    const auto& forms = Cp1251Forms();
+    // Each form is stored whole and the next one written over its unused bytes: the
+    // longest form is three bytes, so the last store ends at most one byte past them.
     for (const char ch : cp1251) {
         const Utf8Form& f = forms[static_cast<unsigned char>(ch)];
-        std::memcpy(dst, &f, sizeof f);
-        dst += f.length;
+        std::memcpy(out, &f, sizeof f);
+        out += f.length;
     }
-    out.resize(start + length);
+    return out;
 }
 
 DecodedText DecodeText(std::string bytes, Decoding decoding) {

@@ -57,6 +57,13 @@ DecodedText DecodeText(std::string bytes, Decoding decoding = Decoding::Whole);
 // Appends cp1251 bytes to out as UTF-8; 0x98, undefined in cp1251, becomes U+FFFD.
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
 
+// The same in one pass, into room the caller has made: at most
+// Cp1251Utf8Room(size) bytes from out on. Returns the end of what was written.
+constexpr std::size_t Cp1251Utf8Room(std::size_t size) {
+    return 3 * size + 1;
+}
+char* WriteCp1251AsUtf8(char* out, std::string_view cp1251);
+
 // cp1251 bytes for a UTF-8 text. A character cp1251 has no byte for, or a byte that is
 // not UTF-8, becomes the replacement byte; unencodable, when given, receives the byte
 // offset in utf8 of the first such character (or npos when there is none).
