@@ -9,6 +9,8 @@ namespace zachet {
 namespace {
 
 constexpr std::size_t kFoundChars = 40;
+// Texts up to this many bytes are decoded through a buffer; hardly a question is longer.
+constexpr std::size_t kShortTextBytes = 4096;
 
 bool IsBlank(int c) {
     return c == ' ' || c == '\t';
@@ -114,22 +116,27 @@ void FieldReader::AppendDecoded(std::string& out, std::string_view stretch) cons
     out.append(stretch);
 }
 
-std::string_view FieldReader::Decoded(std::string_view stretch) {
-    switch (form_) {
-        case Form::Cp1251: {
-            // Grown once to the longest text's room; never shrunk, so rarely zero-filled.
-            decoded_.resize(std::max(decoded_.size(), Cp1251Utf8Room(stretch.size())));
-            const char* end = WriteCp1251AsUtf8(decoded_.data(), stretch);
-            return {decoded_.data(), static_cast<std::size_t>(end - decoded_.data())};
-        }
-        case Form::Utf8:
-            decoded_.clear();
-            AppendValidUtf8(decoded_, stretch);
-            return decoded_;
-        case Form::ValidUtf8:
-            break;
+void FieldReader::AssignDecoded(std::string& into, std::string_view stretch) {
+    if (form_ == Form::ValidUtf8) {
+        into.assign(stretch);
+        return;
     }
-    return stretch;
+    if (stretch.size() > kShortTextBytes) {
+        // Decoded in place, so that no buffer as large as the longest text is kept.
+        into.clear();
+        AppendDecoded(into, stretch);
+        return;
+    }
+    // Decoded in one pass, without measuring it first, then copied.
+    if (form_ == Form::Cp1251) {
+        decoded_.resize(Cp1251Utf8Room(kShortTextBytes));
+        const char* end = WriteCp1251AsUtf8(decoded_.data(), stretch);
+        into.assign(decoded_.data(), static_cast<std::size_t>(end - decoded_.data()));
+    } else {
+        decoded_.clear();
+        AppendValidUtf8(decoded_, stretch);
+        into.assign(decoded_);
+    }
 }
 
 std::string FieldReader::Excerpt(std::string_view stretch) const {
@@ -210,7 +217,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
             if (Chars(text) > kMaxTextChars) {
                 tooLong();
             }
-            into->assign(Decoded(text));
+            AssignDecoded(*into, text);
         }
         EndField();
         return;
@@ -236,7 +243,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
     }
     if (firstLineEnd == close) {
         if (into) {
-            into->assign(Decoded(quoted));
+            AssignDecoded(*into, quoted);
         }
         pos_ = close;
     } else {

@@ -68,9 +68,8 @@ class FieldReader {
     std::size_t Chars(std::string_view stretch) const;
     // A stretch of the text as UTF-8.
     void AppendDecoded(std::string& out, std::string_view stretch) const;
-    // The same, to be copied at once: the stretch itself when it is valid UTF-8, otherwise
-    // its decoding in a buffer that the next call reuses.
-    std::string_view Decoded(std::string_view stretch);
+    // A stretch of the text as a bank's text: UTF-8, its string made once at its size.
+    void AssignDecoded(std::string& into, std::string_view stretch);
     std::string Excerpt(std::string_view stretch) const;
     [[noreturn]] void FailAt(SourcePos pos, const std::string& what, const TestPlace& place) const;
     [[noreturn]] void FailFound(const char* expected, std::string_view found, const char* field,
@@ -85,7 +84,7 @@ class FieldReader {
     std::int64_t colChars_ = 0;
     Separator last_ = Separator::Start;
     SourcePos fieldPos_;
-    std::string decoded_;
+    std::string decoded_;  // a short text's decoding, before it is copied
 };
 
 }  // namespace zachet
