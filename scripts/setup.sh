@@ -22,6 +22,12 @@ if ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
 fi
 
+# `scripts/setup.sh --orca`: also what tests/atspi/orca_transcript.py needs to measure what
+# Orca says in Russian; neither the build nor the tests need it.
+if [ "${1:-}" = "--orca" ]; then
+    packages+=(orca espeak-ng locales)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -39,6 +45,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" = "--orca" ] && ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
+    [ "$(id -u)" -eq 0 ] && sudo=() || sudo=(sudo)
+    "${sudo[@]}" sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+    "${sudo[@]}" locale-gen
 fi
 
 # The versions in package-lock.json, into tools/gift-check/node_modules. Without them the

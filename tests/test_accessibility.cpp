@@ -3,10 +3,16 @@
 // interface shows them on the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolTip>
 
 #include "accessible_spy.h"
 #include "attempt/attempt_text.h"
@@ -15,6 +21,7 @@
 #include "tst_text.h"
 #include "ui/answer_slot.h"
 #include "ui/panel_presenter.h"
+#include "ui/user_dialogs.h"
 #include "window_probe.h"
 
 using namespace zachet;
@@ -87,6 +94,22 @@ bool PageTo(Session& s, const QString& wording) {
         Key(s, Qt::Key_PageDown);
     }
     return CurrentQuestion(s) == wording;
+}
+
+// What a screen reader hears, in order: announcements, focus changes and new names of
+// answers ("rename radAns0: 1: Париж").
+QStringList Heard(const AccessibleEventSpy& spy) {
+    QStringList heard;
+    for (const auto& e : spy.events) {
+        if (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification) {
+            heard << u"say: "_s + e.name;
+        } else if (e.type == QAccessible::Focus) {
+            heard << u"focus: "_s + e.name;
+        } else if (e.type == QAccessible::NameChanged && qobject_cast<AnswerSlot*>(e.object)) {
+            heard << u"rename %1: %2"_s.arg(e.objectName, e.name);
+        }
+    }
+    return heard;
 }
 
 // Window shortcuts and the toolkit's own focus moves need the window to be active.
@@ -162,7 +185,11 @@ class TestAccessibility : public QObject {
         QTest::newRow("option") << u"radAns3"_s << int{QAccessible::RadioButton};
         QTest::newRow("check box") << u"chkAns0"_s << int{QAccessible::CheckBox};
         QTest::newRow("grade") << u"lblRate"_s << int{QAccessible::StaticText};
-        QTest::newRow("announcements") << u"announcer"_s << int{QAccessible::Notification};
+        // A notification in a status bar is spoken without the word "notification".
+        QTest::newRow("announcer") << u"announcer"_s << int{QAccessible::StatusBar};
+        QTest::newRow("announcement") << u"announcement1"_s << int{QAccessible::Notification};
+        QTest::newRow("the other announcement")
+            << u"announcement2"_s << int{QAccessible::Notification};
     }
     void controlsTellTheirRoles() {
         QFETCH(QString, name);
@@ -184,14 +211,19 @@ class TestAccessibility : public QObject {
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
         QVERIFY(PageTo(s, u"Какие числа чётные"_s));
         const int index = s.controller.State().CurrentIndex;
-        QAccessibleInterface* group = Accessible(s.window, "frmAnsChk");
-        QCOMPARE(group->text(QAccessible::Name), u"Вопрос %1 из 3"_s.arg(index + 1));
-        QCOMPARE(group->text(QAccessible::Description), u"Какие числа чётные"_s);
+        Q_UNUSED(index);
+        // Screen readers said a frame's name before every answer; the question's
+        // announcement tells what the answers are for.
+        QCOMPARE(Accessible(s.window, "frmAnsChk")->text(QAccessible::Name), QString());
+        QCOMPARE(Accessible(s.window, "frmAnsRadio")->text(QAccessible::Name), QString());
         QAccessibleInterface* longOne = Accessible(s.window, "chkAns2");
-        QCOMPARE(longOne->text(QAccessible::Name), u"Вариант 3"_s);
+        QCOMPARE(longOne->text(QAccessible::Name), u"3: "_s + kLongAnswer);
         QVERIFY(FindControl<AnswerSlot>(s.window, "chkAns2")->ShownLines().size() > 2);
-        QCOMPARE(longOne->text(QAccessible::Description), kLongAnswer);
-        QCOMPARE(Accessible(s.window, "chkAns1")->text(QAccessible::Description), u"4"_s);
+        // No description: screen readers would read it after the name, the text again.
+        QCOMPARE(longOne->text(QAccessible::Description), QString());
+        QCOMPARE(Accessible(s.window, "chkAns1")->text(QAccessible::Name), u"2: 4"_s);
+        QCOMPARE(Accessible(s.window, "scrAskExpr")->text(QAccessible::Name),
+                 u"Какие числа чётные"_s);
         QVERIFY(Accessible(s.window, "chkAns1")->state().checkable);
         QVERIFY(!Accessible(s.window, "chkAns1")->state().checked);
         Key(s, Qt::Key_2);
@@ -214,8 +246,8 @@ class TestAccessibility : public QObject {
         const QString first = CurrentQuestion(s);
         const char* firstSlot = first == u"Какие числа чётные"_s ? "chkAns0" : "radAns0";
         QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot));
-        QVERIFY(spy.Announcements().last().startsWith(u"Время не ограничено. Вопрос 1 из 3. "_s +
-                                                      first));
+        QVERIFY(spy.Announcements().first().startsWith(u"Вопрос 1 из 3. "_s + first));
+        QCOMPARE(spy.Announcements().last(), u"Время не ограничено."_s);
 
         Key(s, Qt::Key_2);  // choose answer 2: the focus goes with it
         QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot).replace(u'0', u'1'));
@@ -232,28 +264,36 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_PageUp);
         Key(s, Qt::Key_PageUp);  // back on question 1: its chosen answer has the focus
         QCOMPARE(FocusName(s), QString::fromLatin1(firstSlot).replace(u'0', u'1'));
-        QVERIFY(spy.Announcements().last().endsWith(
-            first == u"Какие числа чётные"_s ? u"Вариант 2: 4, отмечен."_s : u", выбран."_s));
+        QVERIFY(s.window.focusWidget()->accessibleName().startsWith(u"2: "_s));
 
-        // The end question's No goes to the first question without an answer.
+        // The end question's No goes to the first question without an answer; the box
+        // tells screen readers how many are answered before its question.
         s.dialogs.answers = {MessageAnswer::No};
         s.Click("btnEndTest");
+        QCOMPARE(s.dialogs.messages.back().spokenLead,
+                 u"Отвечено 1 из 3; без ответа: вопросы 2 и 3."_s);
         QCOMPARE(s.controller.State().CurrentIndex, Int16{1});
         QVERIFY(FocusName(s) == u"radAns0"_s || FocusName(s) == u"chkAns0"_s);
         Key(s, Qt::Key_1);
         Key(s, Qt::Key_PageDown);
         Key(s, Qt::Key_1);
 
-        s.Click("btnEndTest");
+        FindControl(s.window, "btnEndTest")->setFocus();
+        spy.Clear();
+        Key(s, Qt::Key_Space);
         QVERIFY(s.Visible("frmResults"));
         // The results text has the focus, and says all of them.
         QCOMPARE(FocusName(s), u"txtResults"_s);
         const int grade = s.Text("lblRate").toInt();
-        QVERIFY(
-            spy.Announcements().last().startsWith(u"Оценка %1. Правильных ответов "_s.arg(grade)));
-        QVERIFY(spy.Announcements().last().endsWith(u" из 3. Иванов Иван, группа ИТ-11."_s));
-        QCOMPARE(Accessible(s.window, "txtResults")->text(QAccessible::Name),
-                 spy.Announcements().last());
+        const QString results = Accessible(s.window, "txtResults")->text(QAccessible::Name);
+        QVERIFY(results.startsWith(u"Оценка %1. Правильных ответов "_s.arg(grade)));
+        QVERIFY(results.endsWith(u" из 3. Иванов Иван, группа ИТ-11."_s));
+        // The results, said by the text that takes the focus, before anything about
+        // «Закрыть» and without an announcement saying them twice.
+        QCOMPARE(Heard(spy), QStringList{u"focus: "_s + results});
+        spy.Clear();
+        Key(s, Qt::Key_R, Qt::ControlModifier);  // and once more on demand
+        QCOMPARE(spy.Announcements(), QStringList{results});
         Key(s, Qt::Key_Space);  // a key on the text does nothing
         QVERIFY(s.Visible("frmResults"));
         s.clock.Advance(2.0);
@@ -262,6 +302,114 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_Space);
         QVERIFY(!s.Visible("frmResults"));
         QCOMPARE(FocusName(s), u"btnOpen"_s);
+    }
+
+    // After Start, Page Down, Page Up and the end question's No, the first thing heard is
+    // the question's heading and wording, and the heading is heard once. The focused
+    // answer comes after: in the focus change where the focus moves, else at the end of
+    // the announcement, and then the slot under the focus is not renamed aloud.
+    void questionIsHeardFirstAndOnce() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        int moved = 0;
+        const auto check = [&](const char* step) {
+            const auto* slot = qobject_cast<AnswerSlot*>(s.window.focusWidget());
+            QVERIFY2(slot, step);
+            const int index = s.controller.State().CurrentIndex;
+            const QString heading =
+                u"Вопрос %1 из %2"_s.arg(index + 1).arg(s.controller.State().AttemptSize);
+            const QStringList heard = Heard(spy);
+            const QString all = heard.join(u'\n');
+            QVERIFY2(heard.value(0).startsWith(u"say: "_s + heading + u". "_s + CurrentQuestion(s)),
+                     qPrintable(QString::fromLatin1(step) + u": "_s + all));
+            QVERIFY2(all.count(heading) == 1,
+                     qPrintable(QString::fromLatin1(step) + u": "_s + all));
+            const QString spokenAnswer = QString::number(slot->objectName().right(1).toInt() + 1) +
+                                         u": "_s + slot->AnswerText();
+            if (heard.filter(QRegularExpression(u"^focus: "_s)).isEmpty()) {
+                QVERIFY2(heard.first().contains(spokenAnswer + u", не "_s), qPrintable(all));
+                QVERIFY2(heard.filter(u"rename "_s + slot->objectName()).isEmpty(),
+                         qPrintable(all));
+            } else {
+                ++moved;
+                QVERIFY2(
+                    heard.first().endsWith(u"ответ."_s) || heard.first().endsWith(u"ответов."_s),
+                    qPrintable(all));
+                QCOMPARE(heard.filter(QRegularExpression(u"^focus: "_s)).last(),
+                         u"focus: "_s + spokenAnswer);
+            }
+        };
+        s.Open(files_.Write("t.tst", ThreeQuestions(0, false)));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        // Keys, as a student who cannot see takes the test: a click would move the focus
+        // to the button first.
+        FindControl(s.window, "btnStartTest")->setFocus();
+        spy.Clear();
+        Key(s, Qt::Key_Space);
+        check("start");
+        for (int key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            spy.Clear();
+            Key(s, key);
+            check("paging");
+        }
+        s.dialogs.answers = {MessageAnswer::No};
+        FindControl(s.window, "btnEndTest")->setFocus();
+        spy.Clear();
+        Key(s, Qt::Key_Space);
+        check("the end question's No");
+
+        // Two questions of one answer each: the focus stays on the first slot.
+        Session radios;
+        Activate(radios);
+        const auto two = TstText()
+                             .Name("Два")
+                             .Thresholds({1, 1, 1, 2, 2})
+                             .Category("К", true, 2)
+                             .Question("Первый?", {{"А", true}, {"Б", false}})
+                             .Question("Второй?", {{"В", true}, {"Г", false}})
+                             .Utf8();
+        radios.OpenAndStart(files_.Write("two.tst", two));
+        spy.Clear();
+        Key(radios, Qt::Key_PageDown);
+        const auto* slot = qobject_cast<AnswerSlot*>(radios.window.focusWidget());
+        QVERIFY(slot);
+        const QStringList heard = Heard(spy);
+        QVERIFY2(heard.first().startsWith(u"say: Вопрос 2 из 2. "_s),
+                 qPrintable(heard.join(u'\n')));
+        QVERIFY2(heard.first().endsWith(u"1: "_s + slot->AnswerText() + u", не выбран."_s),
+                 qPrintable(heard.first()));
+        QVERIFY(heard.filter(u"rename "_s + slot->objectName()).isEmpty());
+        // Its new name waits for the focus to leave.
+        QCOMPARE(slot->accessibleName().startsWith(u"1: "_s), true);
+        Key(radios, Qt::Key_2);
+        QTRY_COMPARE(slot->accessibleName(), u"1: "_s + slot->AnswerText());
+        QVERIFY(moved >= 3);
+    }
+
+    void strictTestsSayHowTheyEnd_data() {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("timed") << 5 << true
+                               << u"Осталось 5 минут. Строгий режим: тест закончится только по "
+                                  "истечении времени."_s;
+        QTest::newRow("untimed") << 0 << true
+                                 << u"Время не ограничено. Строгий режим: окно нельзя закрыть, "
+                                    "пока тестирование не закончено."_s;
+        QTest::newRow("not strict") << 5 << false << u"Осталось 5 минут."_s;
+    }
+    void strictTestsSayHowTheyEnd() {
+        QFETCH(int, minutes);
+        QFETCH(bool, strict);
+        QFETCH(QString, lead);
+        AccessibleEventSpy spy;
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(minutes, strict)));
+        const QStringList said = spy.Announcements();
+        QCOMPARE(said.size(), 2);
+        QVERIFY(said.first().startsWith(u"Вопрос 1 из 3. "_s));
+        QCOMPARE(said.last(), lead);
     }
 
     void timeLabelIsQuietWhileItsTextStands() {
@@ -302,7 +450,8 @@ class TestAccessibility : public QObject {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(limit, false)));
         QStringList said = spy.Announcements();
-        QVERIFY(said.last().startsWith(u"Осталось %1 минут. Вопрос 1 из 3."_s.arg(limit)));
+        QVERIFY(said.first().startsWith(u"Вопрос 1 из 3."_s));
+        QCOMPARE(said.last(), u"Осталось %1 минут."_s.arg(limit));
         spy.Clear();
         int urgentFrom = 0;
         while (s.controller.State().InProgress) {
@@ -314,8 +463,10 @@ class TestAccessibility : public QObject {
             }
         }
         said = spy.Announcements();
-        QVERIFY2(said.last().startsWith(u"Время истекло. Оценка 0. Правильных ответов 0 из 3."_s),
-                 qPrintable(said.last()));
+        // «Время истекло.», then the results from the text that takes the focus.
+        QCOMPARE(said.last(), u"Время истекло."_s);
+        QVERIFY(s.window.focusWidget()->accessibleName().startsWith(
+            u"Оценка 0. Правильных ответов 0 из 3."_s));
         said.removeLast();
         QCOMPARE(said, heard);
         // Sighted students see the last five minutes in the grade's red.
@@ -351,9 +502,33 @@ class TestAccessibility : public QObject {
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, strict)));
         spy.Clear();
         QCOMPARE(s.CloseWindow(), !strict);
-        QCOMPARE(spy.Announcements(),
-                 strict ? QStringList{u"Окно нельзя закрыть, пока тестирование не закончено."_s}
-                        : QStringList{});
+        const QStringList refused =
+            strict ? QStringList{u"Окно нельзя закрыть, пока тестирование не закончено."_s}
+                   : QStringList{};
+        QCOMPARE(spy.Announcements(), refused);
+    }
+
+    // A window manager that deactivates and reactivates the window around Alt+F4 makes
+    // screen readers drop what they were saying: the refusal is told again, once.
+    void refusedCloseIsToldAgainOnReactivation() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, true)));
+        spy.Clear();
+        QVERIFY(!s.CloseWindow());
+        QWidget other;
+        other.show();
+        const auto toggle = [&] {
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            Activate(s);
+        };
+        toggle();
+        const QString refusal = u"Окно нельзя закрыть, пока тестирование не закончено."_s;
+        QCOMPARE(spy.Announcements(), (QStringList{refusal, refusal}));
+        toggle();
+        QCOMPARE(spy.Announcements().size(), 2);
     }
 
     void keysTellTheTimeAndTheQuestion() {
@@ -377,13 +552,27 @@ class TestAccessibility : public QObject {
         const bool checks = CurrentQuestion(s) == u"Какие числа чётные"_s;
         QCOMPARE(
             heard(),
-            u"Вопрос 1 из 3. %1%2 %3 Вариант 2: %4, не %5."_s.arg(
+            u"Вопрос 1 из 3. %1%2 %3 2: %4, не %5."_s.arg(
                 CurrentQuestion(s), checks ? u"."_s : QString(),
                 checks ? u"Можно выбрать несколько ответов."_s : u"Можно выбрать один ответ."_s,
                 checks
                     ? u"4"_s
                     : QString::fromStdString(s.controller.State().AttemptQuestions[0].Answers[1]),
                 checks ? u"отмечен"_s : u"выбран"_s));
+
+        Key(s, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(heard(), u"Отвечено 0 из 3; без ответа: вопросы 1, 2 и 3."_s);
+        const qsizetype announced = spy.Announcements().size();
+        QVERIFY(s.window.focusWidget());
+        const QString shown = s.Text("lblAskNumber");
+        Key(s, Qt::Key_PageUp);  // on the first question
+        QCOMPARE(heard(), u"Это первый вопрос."_s);
+        QCOMPARE(spy.Announcements().size(), announced + 1);
+        QCOMPARE(s.Text("lblAskNumber"), shown);
+        Key(s, Qt::Key_PageDown);
+        Key(s, Qt::Key_PageDown);
+        Key(s, Qt::Key_PageDown);  // past the last
+        QCOMPARE(heard(), u"Это последний вопрос."_s);
 
         Session untimed;
         Activate(untimed);
@@ -392,20 +581,39 @@ class TestAccessibility : public QObject {
         QCOMPARE(heard(), u"Время не ограничено."_s);
     }
 
-    void choosingAnOptionIsHeard() {
+    // An option's new state is said once: by the screen reader where the focus comes to
+    // the option after it is chosen (a digit, the arrow keys) or after Space, by an
+    // announcement where the focus was on it already (a digit, a mouse click).
+    void choosingAnOptionIsHeardOnce() {
         AccessibleEventSpy spy;
         Session s;
         Activate(s);
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
         QVERIFY(PageTo(s, u"Столица Франции?"_s));
+        QCOMPARE(FocusName(s), u"radAns0"_s);
         spy.Clear();
-        Key(s, Qt::Key_1);  // on the option that has the focus: only the announcement tells it
-        Key(s, Qt::Key_2);
+        Key(s, Qt::Key_2);  // to another option: chosen before the focus comes to it
         QCOMPARE(FocusName(s), u"radAns1"_s);
-        s.Click("radAns0");
-        QCOMPARE(spy.Announcements(),
-                 (QStringList{u"Вариант 1: Париж, выбран."_s, u"Вариант 2: Лион, выбран."_s,
-                              u"Вариант 1: Париж, выбран."_s}));
+        QCOMPARE(spy.Announcements(), QStringList{});
+        const std::vector<AccessibleEventSpy::Event> events = spy.For(u"radAns1"_s);
+        const auto at = [&events](QAccessible::Event type) {
+            return std::find_if(events.begin(), events.end(),
+                                [type](const auto& e) { return e.type == type; }) -
+                   events.begin();
+        };
+        QVERIFY(at(QAccessible::StateChanged) < at(QAccessible::Focus));
+        QVERIFY(at(QAccessible::Focus) < std::ssize(events));
+
+        Key(s, Qt::Key_Up);  // the choice follows the focus, which tells it
+        QCOMPARE(FocusName(s), u"radAns0"_s);
+        QVERIFY(s.window.SlotValue(AnswerFrame::Options, 0));
+        QCOMPARE(spy.Announcements(), QStringList{});
+
+        Key(s, Qt::Key_2);
+        spy.Clear();
+        Key(s, Qt::Key_2);   // on the option that has the focus: nothing else tells it
+        s.Click("radAns0");  // nor for a click, which gives the focus on the press
+        QCOMPARE(spy.Announcements(), (QStringList{u"2: Лион, выбран."_s, u"1: Париж, выбран."_s}));
         // A check box tells its new state itself.
         QVERIFY(PageTo(s, u"Какие числа чётные"_s));
         spy.Clear();
@@ -438,6 +646,66 @@ class TestAccessibility : public QObject {
         QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));       // and nothing is ticked
         Key(s, Qt::Key_Escape);                                     // any key puts it away
         QTRY_COMPARE(ShownTip(), QString());
+    }
+
+    // Screen readers join the text attribute runs of a box into ranges; with the toolkit's
+    // empty runs the last range ended a character early and «Иван» was read «Ива».
+    void textBoxesReadToTheLastLetter_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a name") << u"Иван"_s;
+        QTest::newRow("one letter") << u"Я"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void textBoxesReadToTheLastLetter() {
+        QFETCH(QString, text);
+        MainWindow window;
+        window.SetFirstName(text);
+        QAccessibleInterface* box = Accessible(window, "tbxName");
+        QAccessibleTextInterface* t = box->textInterface();
+        QVERIFY(t);
+        const int count = t->characterCount();
+        QCOMPARE(count, text.size());
+        int last = 0;
+        for (int offset = 0; offset < count;) {  // as Orca reads the runs
+            int start = -1;
+            int end = -1;
+            t->attributes(offset, &start, &end);
+            QVERIFY(start <= offset && end > offset);
+            last = end;
+            offset = std::max(end, offset + 1);
+        }
+        QCOMPARE(t->text(0, last), text);
+        // The rest of the box as before: its role, its name, its value, and editing.
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->text(QAccessible::Name), u"Имя"_s);
+        QCOMPARE(box->text(QAccessible::Value), text);
+        QVERIFY(box->state().editable && box->state().focusable);
+        box->editableTextInterface()->insertText(count, u"а"_s);
+        QCOMPARE(window.FirstName(), text + u"а"_s);
+        t->setSelection(0, 0, 1);
+        int from = -1;
+        int to = -1;
+        t->selection(0, &from, &to);
+        QCOMPARE(std::pair(from, to), std::pair(0, 1));
+        QCOMPARE(t->selectionCount(), 1);
+    }
+
+    // The open dialog says which folder it stands in, and again after each one entered.
+    void openDialogTellsItsFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"Тесты"_s));
+        QWidget parent;
+        const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(&parent, dir.path());
+        auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        QVERIFY(name);
+        QCOMPARE(name->accessibleDescription(), u"Папка: "_s + QDir(dir.path()).dirName() + u"."_s);
+        dialog->show();
+        AccessibleEventSpy spy;
+        name->setText(dir.path() + u"/Тесты"_s);  // typed, then Enter, as the guide tells
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(name->accessibleDescription(), u"Папка: Тесты."_s);
+        QCOMPARE(spy.Announcements(), QStringList{u"Папка: Тесты."_s});
     }
 
     void firstTabIntoTheLastNameBoxBringsTheFocusFirst() {

@@ -429,6 +429,32 @@ class TestAttempt : public QObject {
         QFETCH(QString, spoken);
         QCOMPARE(QString::fromStdString(TimeLeftSpoken(minutes)), spoken);
     }
+
+    void progressNamesTheQuestionsLeft_data() {
+        QTest::addColumn<QList<int>>("answered");  // of five questions, counted from 0
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("none") << QList<int>{}
+                              << u"Отвечено 0 из 5; без ответа: вопросы 1, 2, 3, 4 и 5."_s;
+        QTest::newRow("two left") << QList<int>{0, 1, 3}
+                                  << u"Отвечено 3 из 5; без ответа: вопросы 3 и 5."_s;
+        QTest::newRow("one left") << QList<int>{0, 1, 2, 4}
+                                  << u"Отвечено 4 из 5; без ответа: вопрос 4."_s;
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4} << u"Отвечено 5 из 5."_s;
+    }
+    void progressNamesTheQuestionsLeft() {
+        QFETCH(QList<int>, answered);
+        QFETCH(QString, spoken);
+        AttemptState state;
+        state.AttemptSize = 5;
+        for (int i = 0; i < 5; ++i) {
+            Вопрос q;
+            q.AnswerCount = 2;
+            q.Answers.resize(2);
+            state.AttemptQuestions.push_back(q);
+            state.Marks.push_back({answered.contains(i), false});
+        }
+        QCOMPARE(QString::fromStdString(ProgressSpoken(state)), spoken);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestAttempt)

@@ -1011,12 +1011,14 @@ class TestWindow : public QObject {
     }
 
     void everyControlHasAnAccessibleName() {
-        for (const char* name : {"btnOpen", "btnStartTest", "tbxName", "tbxLastName", "tbxGroup",
-                                 "btnBack", "btnForward", "btnEndTest", "btnCloseTest"}) {
+        for (const char* name :
+             {"btnOpen", "btnStartTest", "tbxName", "tbxLastName", "tbxGroup", "btnBack",
+              "btnForward", "btnEndTest", "btnCloseTest", "scrAskExpr"}) {
             QVERIFY2(!FindControl(*window_, name)->accessibleName().isEmpty(), name);
         }
-        QCOMPARE(Slot("radAns", 3)->accessibleName(), u"Вариант 4"_s);
-        QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"Вариант 1"_s);
+        // The number, then the text, before anything a screen reader adds.
+        QCOMPARE(Slot("radAns", 3)->accessibleName(), u"4: Вариант 4"_s);
+        QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"1: Вариант 1"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("radAns", 3))->role(),
                  QAccessible::RadioButton);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("chkAns", 0))->role(),

@@ -21,7 +21,8 @@ using namespace zachet;
 
 class ScriptDialogs final : public UserDialogs {
   public:
-    MessageAnswer ShowMessage(QWidget*, const QString&, MessageButtons, MessageIcon) override {
+    MessageAnswer ShowMessage(QWidget*, const QString&, MessageButtons, MessageIcon,
+                              const QString& = {}) override {
         return MessageAnswer::Yes;
     }
     void CloseMessage() override {}

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "attempt/scoring.h"
 #include "bank/info_text.h"
 
 namespace zachet {
@@ -103,14 +104,41 @@ std::string ChoiceHintSpoken(bool severalCorrect) {
     return severalCorrect ? "Можно выбрать несколько ответов." : "Можно выбрать один ответ.";
 }
 
-std::string AnswerNameSpoken(int slot) {
-    return "Вариант " + std::to_string(slot + 1);
+std::string AnswerNameSpoken(int slot, const std::string& text) {
+    return std::to_string(slot + 1) + ": " + text;
 }
 
 std::string AnswerStateSpoken(int slot, const std::string& text, bool severalCorrect, bool marked) {
     const char* state =
         severalCorrect ? (marked ? "отмечен" : "не отмечен") : (marked ? "выбран" : "не выбран");
-    return AnswerNameSpoken(slot) + ": " + text + ", " + state + ".";
+    return AnswerNameSpoken(slot, text) + ", " + state + ".";
+}
+
+std::string ProgressSpoken(Int16 answered, Int16 attemptSize, const std::vector<int>& unanswered) {
+    std::string text =
+        "Отвечено " + std::to_string(answered) + " из " + std::to_string(attemptSize);
+    if (unanswered.empty()) {
+        return text + ".";
+    }
+    text += unanswered.size() == 1 ? "; без ответа: вопрос " : "; без ответа: вопросы ";
+    for (std::size_t i = 0; i < unanswered.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == unanswered.size() ? " и " : ", ";
+        }
+        text += std::to_string(unanswered[i] + 1);
+    }
+    return text + ".";
+}
+
+std::string ProgressSpoken(const AttemptState& state) {
+    std::vector<int> unanswered;
+    for (Int16 q = 0; q < state.AttemptSize; ++q) {
+        if (!IsAnswered(state, q)) {
+            unanswered.push_back(q);
+        }
+    }
+    const auto answered = static_cast<Int16>(state.AttemptSize - std::ssize(unanswered));
+    return ProgressSpoken(answered, state.AttemptSize, unanswered);
 }
 
 std::string ResultsSpoken(Int16 grade, Int16 correct, Int16 attemptSize,

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "attempt/attempt_state.h"
 #include "bank/int16.h"
 #include "bank/test_bank.h"
 
@@ -46,10 +48,14 @@ std::string TestSummarySpoken(const TestBank& bank);
 // "Вопрос 2 из 5".
 std::string QuestionHeadingSpoken(Int16 index, Int16 attemptSize);
 std::string ChoiceHintSpoken(bool severalCorrect);
-// "Вариант 2" for slot 1: the answer's name; its text is told apart.
-std::string AnswerNameSpoken(int slot);
-// "Вариант 2: Париж, выбран."
+// "2: Париж" for slot 1: the answer's name, its text before anything a screen reader adds.
+std::string AnswerNameSpoken(int slot, const std::string& text);
+// "2: Париж, выбран."
 std::string AnswerStateSpoken(int slot, const std::string& text, bool severalCorrect, bool marked);
+// "Отвечено 3 из 5; без ответа: вопросы 3 и 5." from the indices of the unanswered ones.
+std::string ProgressSpoken(Int16 answered, Int16 attemptSize, const std::vector<int>& unanswered);
+// The same for the attempt as it stands.
+std::string ProgressSpoken(const AttemptState& state);
 
 // "Оценка 4. Правильных ответов 7 из 10. Иванов Иван, группа ИТ-11."
 std::string ResultsSpoken(Int16 grade, Int16 correct, Int16 attemptSize,
@@ -60,6 +66,14 @@ inline constexpr const char* kNoAnswersSpoken = "Вариантов ответа
 inline constexpr const char* kTimeUpSpoken = "Время истекло.";
 inline constexpr const char* kNoTimeLimitSpoken = "Время не ограничено.";
 inline constexpr const char* kNoAttemptSpoken = "Тестирование не идёт.";
+inline constexpr const char* kFirstQuestionSpoken = "Это первый вопрос.";
+inline constexpr const char* kLastQuestionSpoken = "Это последний вопрос.";
+// Said at the start of a strict attempt, with and without a time limit.
+inline constexpr const char* kStrictTimedSpoken =
+    "Строгий режим: тест закончится только по истечении времени.";
+inline constexpr const char* kStrictUntimedSpoken =
+    "Строгий режим: окно нельзя закрыть, пока тестирование не закончено.";
+inline constexpr const char* kFolderSpoken = "Папка: ";
 inline constexpr const char* kCloseRefusedSpoken =
     "Окно нельзя закрыть, пока тестирование не закончено.";
 

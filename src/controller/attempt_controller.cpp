@@ -42,17 +42,33 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     connect(&window_, &MainWindow::closeTestClicked, this, &AttemptController::CloseResults);
     connect(&window_, &MainWindow::closeRequested, this, &AttemptController::OnCloseRequested);
     connect(&window_, &MainWindow::timeLeftRequested, this, &AttemptController::SpeakTimeLeft);
-    connect(&window_, &MainWindow::questionRepeatRequested, this, [this] {
+    connect(&window_, &MainWindow::repeatRequested, this, [this] {
         if (state_.InProgress) {
             presenter_.RepeatQuestion(state_);
+        } else if (window_.IsPanelVisible(Panel::Results)) {
+            presenter_.RepeatResults();
+        }
+    });
+    connect(&window_, &MainWindow::progressRequested, this, [this] {
+        if (state_.InProgress) {
+            presenter_.TellProgress(state_);
+        } else {
+            presenter_.Announce(kNoAttemptSpoken);
+        }
+    });
+    connect(&window_, &MainWindow::pageRefused, this, [this](bool forward) {
+        if (state_.InProgress) {
+            presenter_.Announce(forward ? kLastQuestionSpoken : kFirstQuestionSpoken);
         }
     });
     connect(&window_, &MainWindow::optionClicked, this, [this](int slot) {
         if (state_.InProgress) {
             RecordOptionMark(state_, state_.CurrentIndex, static_cast<Int16>(slot));
-            // Screen readers tell an option's new state only after Space, and a click
-            // may move the focus to it before it is chosen.
-            presenter_.AnnounceChosenOption(state_, slot);
+            // Said once: by the screen reader where it tells the new state itself,
+            // else by an announcement.
+            if (!window_.ChoiceHeard()) {
+                presenter_.AnnounceChosenOption(state_, slot);
+            }
         }
     });
     connect(&window_, &MainWindow::checkClicked, this, [this](int slot, bool checked) {
@@ -168,14 +184,22 @@ void AttemptController::StartTest() {
     state_.InProgress = true;
     // So that the strict-mode close guard holds in every attempt of a run.
     state_.ResultsShown = false;
-    window_.SetPanelVisible(Panel::Info, false);
     state_.FirstName = window_.FirstName().toStdString();
     state_.LastName = window_.LastName().toStdString();
     state_.GroupName = window_.GroupName().toStdString();
     window_.SetPanelVisible(Panel::Question, true);
     minutesHeard_ = bank_.TimeLimitMinutes;
-    GoToQuestion(0, bank_.TimeLimitMinutes > 0 ? TimeLeftSpoken(bank_.TimeLimitMinutes)
-                                               : kNoTimeLimitSpoken);
+    std::string lead =
+        bank_.TimeLimitMinutes > 0 ? TimeLeftSpoken(bank_.TimeLimitMinutes) : kNoTimeLimitSpoken;
+    if (bank_.StrictMode) {
+        lead += " ";
+        lead += bank_.TimeLimitMinutes > 0 ? kStrictTimedSpoken : kStrictUntimedSpoken;
+    }
+    GoToQuestion(0, lead);
+    // Hidden only now, once the first answer has the focus: hiding the start button
+    // while it had the focus sent the focus on to «Открыть тест», and screen readers
+    // said that before the question. Nothing is drawn in between.
+    window_.SetPanelVisible(Panel::Info, false);
     state_.ElapsedSeconds = 0;
     startedAt_ = clock_.Now();
     state_.TotalSeconds = std::int32_t{bank_.TimeLimitMinutes} * 60;
@@ -193,10 +217,10 @@ void AttemptController::GoToQuestion(Int16 index, const std::string& spokenLead)
         return;
     }
     state_.CurrentIndex = index;
-    // The buttons first: one that has the focus and turns off hands it on, and the
-    // question's answer then takes it.
-    UpdateButtons();
+    // The question first: its announcement must come before any focus move, and its
+    // answer takes the focus before a paging button that had it turns off.
     presenter_.ShowQuestion(state_, spokenLead);
+    UpdateButtons();
 }
 
 void AttemptController::OnEndRequest() {
@@ -210,7 +234,7 @@ void AttemptController::OnEndRequest() {
     }
     const MessageAnswer answer =
         dialogs_.ShowMessage(&window_, QString::fromUtf8(kUnansweredMessage), MessageButtons::YesNo,
-                             MessageIcon::Question);
+                             MessageIcon::Question, QString::fromStdString(ProgressSpoken(state_)));
     if (!state_.InProgress) {
         return;  // the time ran out while the question was open
     }
@@ -257,17 +281,17 @@ void AttemptController::SpeakTimeLeft() {
 void AttemptController::FinishTest(const std::string& spokenLead) {
     // A question still open about this attempt no longer matters.
     dialogs_.CloseMessage();
-    window_.SetPanelVisible(Panel::Results, true);
-    window_.SetPanelVisible(Panel::Question, false);
     window_.SetTimeLabelVisible(false);
     window_.StopTimer();
     const Int16 correct = CountCorrectAnswers(state_);
     const Int16 grade = GradeFor(bank_, correct);
+    // Shows the results panel in place of the question panel.
+    presenter_.ShowResults(state_, grade, correct, spokenLead);
     state_.InProgress = false;
     state_.ResultsShown = true;
     resultsShownAt_ = clock_.Now();
+    // After the focus has gone to the results: the end button that had it turns off.
     UpdateButtons();
-    presenter_.ShowResults(state_, grade, correct, spokenLead);
 }
 
 void AttemptController::UpdateButtons() {
@@ -298,7 +322,7 @@ void AttemptController::OnCloseRequested(bool* cancel) {
     *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
     if (*cancel) {
         // Nothing is shown, but a student who cannot see the window must know why it stays.
-        presenter_.Announce(kCloseRefusedSpoken);
+        window_.AnnounceThroughReactivation(QString::fromUtf8(kCloseRefusedSpoken));
     }
 }
 

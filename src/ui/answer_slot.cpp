@@ -11,9 +11,11 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/focus_frame.h"
 #include "ui/press_guard.h"
@@ -61,11 +63,43 @@ AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), ki
 
 void AnswerSlot::SetAnswerText(const QString& text) {
     text_ = text;
-    setAccessibleDescription(text);
     // Another answer now: a press made on the last one is no first half of a double click.
     pressedAt_.reset();
     HideFullText();
     Relayout();
+}
+
+void AnswerSlot::SetSpokenName(const QString& name) {
+    if (hasFocus()) {
+        waitingName_ = name;
+        return;
+    }
+    waitingName_.reset();
+    SpeakAs(name);
+}
+
+void AnswerSlot::SpeakAs(const QString& name) {
+    setAccessibleName(name);
+}
+
+void AnswerSlot::keyReleaseEvent(QKeyEvent* event) {
+    bySpace_ = event->key() == Qt::Key_Space;
+    QAbstractButton::keyReleaseEvent(event);
+    bySpace_ = false;
+}
+
+void AnswerSlot::focusOutEvent(QFocusEvent* event) {
+    HideFullText();
+    QAbstractButton::focusOutEvent(event);
+    if (waitingName_) {
+        // After the focus event of the control that takes the focus, which screen readers
+        // must hear first, or they would speak this name for the control they leave.
+        QTimer::singleShot(0, this, [this] {
+            if (waitingName_ && !hasFocus()) {
+                SpeakAs(*std::exchange(waitingName_, std::nullopt));
+            }
+        });
+    }
 }
 
 QStringList AnswerSlot::ShownLines() const {
@@ -136,11 +170,6 @@ void AnswerSlot::timerEvent(QTimerEvent* event) {
         return;
     }
     QAbstractButton::timerEvent(event);
-}
-
-void AnswerSlot::focusOutEvent(QFocusEvent* event) {
-    HideFullText();
-    QAbstractButton::focusOutEvent(event);
 }
 
 void AnswerSlot::hideEvent(QHideEvent* event) {

@@ -25,6 +25,12 @@ class AnswerSlot final : public QAbstractButton {
     // Not QAbstractButton::setText, which would take "&" as a shortcut marker.
     void SetAnswerText(const QString& text);
     QString AnswerText() const { return text_; }
+    // What screen readers call the slot ("1: Казань"). A screen reader speaks a new name
+    // of the focused control at once, ahead of the question it belongs to; so while the
+    // slot has the focus the new name waits, and takes its place once the focus has gone.
+    void SetSpokenName(const QString& name);
+    // True while a click that Space made is being handled.
+    bool ClickedBySpace() const { return bySpace_; }
     // The text as it is drawn, line by line.
     QStringList ShownLines() const;
     // Where each shown line is drawn, in the slot's coordinates.
@@ -49,6 +55,7 @@ class AnswerSlot final : public QAbstractButton {
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -64,6 +71,7 @@ class AnswerSlot final : public QAbstractButton {
     void Relayout();
     void PaintIndicator(QPainter& painter) const;
     void HideFullText();
+    void SpeakAs(const QString& name);
 
     Kind kind_;
     QString text_;
@@ -74,6 +82,8 @@ class AnswerSlot final : public QAbstractButton {
     std::optional<quint64> pressedAt_;
     QLabel* tip_ = nullptr;
     QBasicTimer tipTimer_;
+    std::optional<QString> waitingName_;
+    bool bySpace_ = false;
 };
 
 // Where a frame's answer slots go, in the frame's coordinates: the usual slots stand

@@ -361,8 +361,14 @@ MainWindow::MainWindow(QWidget* parent)
     connect(btnCloseTest_, &QPushButton::clicked, this, &MainWindow::closeTestClicked);
     connect(tmrMain_, &QTimer::timeout, this, &MainWindow::timerTicked);
     for (int i = 0; i < kAnswerSlots; ++i) {
-        connect(radAns_[static_cast<std::size_t>(i)], &QAbstractButton::clicked, this,
-                [this, i] { emit optionClicked(i); });
+        AnswerSlot* radio = radAns_[static_cast<std::size_t>(i)];
+        connect(radio, &QAbstractButton::clicked, this, [this, i, radio] {
+            // Screen readers tell an option's new state when the focus comes to it after
+            // the choice (the arrow keys, a digit) and after Space; not after a click on
+            // the option that has the focus already.
+            choiceHeard_ = focusWidget() != radio || radio->ClickedBySpace();
+            emit optionClicked(i);
+        });
         AnswerSlot* check = chkAns_[static_cast<std::size_t>(i)];
         connect(check, &QAbstractButton::clicked, this,
                 [this, i, check] { emit checkClicked(i, check->isChecked()); });
@@ -421,6 +427,7 @@ void MainWindow::BuildQuestionPanel() {
                         UiFont(12, false));
     MakeWhite(scrAskExpr_);
     MakeWhite(scrAskExpr_->viewport());
+    scrAskExpr_->setAccessibleName(u"Что такое вопрос?"_s);
     lblAskExpr_ = MakeLabel(nullptr, "lblAskExpr", {}, u"Что такое вопрос?"_s, UiFont(12, false),
                             Qt::AlignHCenter, new FittedLabel(u"Что такое вопрос?"_s));
     lblAskExpr_->setContentsMargins(kTextInset, 0, kTextInset, 0);
@@ -432,6 +439,10 @@ void MainWindow::BuildQuestionPanel() {
                              u"Варианты ответов [rad]"_s);
     frmAnsChk_ =
         MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), u"Варианты ответов"_s);
+    // No name for screen readers, which said it before every answer the focus reached;
+    // the question's announcement says what the answers are for.
+    frmAnsRadio_->setAccessibleName(QString());
+    frmAnsChk_->setAccessibleName(QString());
     radioGroup_ = new QButtonGroup(this);
     radioGroup_->setExclusive(true);
     radArea_ = MakeAnswerArea(frmAnsRadio_);
@@ -443,13 +454,14 @@ void MainWindow::BuildQuestionPanel() {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
         const QString caption = u"Вариант "_s + QString::number(i + 1);
-        const QString accessible = QString::fromStdString(AnswerNameSpoken(i));
+        const QString accessible =
+            QString::fromStdString(AnswerNameSpoken(i, caption.toStdString()));
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, radArea_->Column());
         Place(radio, "", Twips(180, top, 8175, 495).translated(radioShift), Regular());
         radio->setObjectName(u"radAns"_s + QString::number(i));
         radio->SetAnswerText(caption);
-        radio->setAccessibleName(accessible);
+        radio->SetSpokenName(accessible);
         radio->SetPressGuard(pressGuard_);
         radioGroup_->addButton(radio, i);
         radAns_[at] = radio;
@@ -459,7 +471,7 @@ void MainWindow::BuildQuestionPanel() {
               Regular());
         check->setObjectName(u"chkAns"_s + QString::number(i));
         check->SetAnswerText(caption);
-        check->setAccessibleName(accessible);
+        check->SetSpokenName(accessible);
         check->SetPressGuard(pressGuard_);
         chkAns_[at] = check;
     }
@@ -721,6 +733,8 @@ void MainWindow::SetQuestionWording(const QString& text) {
         }
     }
     static_cast<MoreBelowCue*>(cueMoreWording_)->Follow();
+    // Tab reaches the wording's scroll area, which screen readers name by its wording.
+    scrAskExpr_->setAccessibleName(text);
 }
 
 void MainWindow::SetGrade(const QString& text) {
@@ -753,6 +767,7 @@ void MainWindow::SetTimeLeft(const QString& text) {
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
     if (AnswerSlot* s = Slot(frame, slot)) {
         s->SetAnswerText(text);
+        s->SetSpokenName(QString::fromStdString(AnswerNameSpoken(slot, text.toStdString())));
         StackSlots(frame);
     }
 }
@@ -816,7 +831,10 @@ void MainWindow::FocusAnswer(AnswerFrame frame, int slot) {
 }
 
 int MainWindow::FocusedAnswer() const {
-    const AnswerFrame frame = frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
+    return FocusedAnswer(frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks);
+}
+
+int MainWindow::FocusedAnswer(AnswerFrame frame) const {
     for (int i = 0; i < kAnswerSlots; ++i) {
         if (focusWidget() == Slot(frame, i)) {
             return i;
@@ -834,19 +852,16 @@ void MainWindow::FocusResults() {
     txtResults_->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::SetAnswersHeading(AnswerFrame frame, const QString& name,
-                                   const QString& description) {
-    QGroupBox* group = frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_;
-    group->setAccessibleName(name);
-    group->setAccessibleDescription(description);
-}
-
 void MainWindow::SetFirstNameDescription(const QString& description) {
     tbxName_->setAccessibleDescription(description);
 }
 
 void MainWindow::Announce(const QString& text) {
     announcer_->Announce(text);
+}
+
+void MainWindow::AnnounceThroughReactivation(const QString& text) {
+    announcer_->AnnounceThroughReactivation(text);
 }
 
 void MainWindow::SetTimeUrgent(bool urgent) {
@@ -862,11 +877,9 @@ void MainWindow::BuildReaderKeys() {
     auto* timeLeft = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
     connect(timeLeft, &QShortcut::activated, this, &MainWindow::timeLeftRequested);
     auto* repeat = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    connect(repeat, &QShortcut::activated, this, [this] {
-        if (!frmQuestion_->isHidden()) {
-            emit questionRepeatRequested();
-        }
-    });
+    connect(repeat, &QShortcut::activated, this, &MainWindow::repeatRequested);
+    auto* progress = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(progress, &QShortcut::activated, this, &MainWindow::progressRequested);
     // The whole text of the focused answer, for one that its slot shows cut.
     auto* fullText = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), this);
     connect(fullText, &QShortcut::activated, this, [this] {
@@ -896,8 +909,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
                 frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
             AnswerSlot* s = Slot(frame, key - Qt::Key_1);
             if (s->isVisibleTo(frmQuestion_)) {  // the slot and its frame are shown
-                s->setFocus(Qt::ShortcutFocusReason);
+                // Chosen first, then focused, as the arrow keys do: screen readers then
+                // tell the answer with its new state in one go.
                 s->click();
+                s->setFocus(Qt::ShortcutFocusReason);
             }
             return;
         }
@@ -907,6 +922,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         if (page) {
             if (page->isEnabled()) {
                 page->click();
+            } else {
+                emit pageRefused(page == btnForward_);
             }
             return;
         }

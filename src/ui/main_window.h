@@ -92,9 +92,15 @@ class MainWindow final : public QWidget {
     // all of it.
     void SetResultsText(const QString& text);
     void FocusResults();
-    void SetAnswersHeading(AnswerFrame frame, const QString& name, const QString& description);
+    // The slot of that frame that has the focus, or -1.
+    int FocusedAnswer(AnswerFrame frame) const;
     void SetFirstNameDescription(const QString& description);
     void Announce(const QString& text);
+    // Announced now and, if the window manager deactivates and reactivates the window
+    // right after, once more when it is active again.
+    void AnnounceThroughReactivation(const QString& text);
+    // Whether the option chosen last had its new state told by the screen reader itself.
+    bool ChoiceHeard() const { return choiceHeard_; }
     // The time label in the grade's red, for the last minutes.
     void SetTimeUrgent(bool urgent);
 
@@ -110,8 +116,11 @@ class MainWindow final : public QWidget {
     void optionClicked(int slot);
     void checkClicked(int slot, bool checked);
     void timerTicked();
-    void timeLeftRequested();        // Ctrl+T
-    void questionRepeatRequested();  // Ctrl+R
+    void timeLeftRequested();  // Ctrl+T
+    void repeatRequested();    // Ctrl+R
+    void progressRequested();  // Ctrl+P
+    // Page Up on the first question or Page Down on the last: the button is off.
+    void pageRefused(bool forward);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -173,6 +182,7 @@ class MainWindow final : public QWidget {
     QLabel* txtResults_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
     Announcer* announcer_ = nullptr;
+    bool choiceHeard_ = false;
 };
 
 }  // namespace zachet

@@ -52,7 +52,11 @@ std::string WithLead(const std::string& lead, const std::string& text) {
     return lead.empty() ? text : lead + " " + text;
 }
 
-std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& q, int focused) {
+// The question's heading and wording, what may be chosen, and the focused answer with its
+// state unless `withAnswer` is false: a screen reader says the answer itself when the
+// focus moves to it.
+std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& q, int focused,
+                                 bool withAnswer = true) {
     const std::string wording = q.Text;
     std::string text =
         QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize) + ". " + wording;
@@ -60,10 +64,14 @@ std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& 
     if (!wording.empty() && std::string(".?!:").find(wording.back()) == std::string::npos) {
         text += ".";
     }
-    text += " " + ChoiceHintSpoken(q.SeveralCorrect) + " ";
+    text += " " + ChoiceHintSpoken(q.SeveralCorrect);
     if (focused < 0) {
-        return text + kNoAnswersSpoken;
+        return text + " " + kNoAnswersSpoken;
     }
+    if (!withAnswer) {
+        return text;
+    }
+    text += " ";
     return text + AnswerStateSpoken(focused, q.Answers[static_cast<std::size_t>(focused)],
                                     q.SeveralCorrect, Marked(state, focused));
 }
@@ -96,18 +104,20 @@ void PanelPresenter::ShowQuestion(AttemptState& state, const std::string& lead) 
     const auto index = static_cast<std::size_t>(state.CurrentIndex);
     Вопрос& q = state.AttemptQuestions[index];
     const std::vector<bool>& marks = state.Marks[index];
+    q.SeveralCorrect = HasSeveralCorrect(q);
+    const AnswerFrame frame = FrameFor(q);
+    const int focused = AnswerToFocus(state, q);
+
+    // Told before anything changes on screen: a screen reader speaks what it hears in
+    // order, and the question must come first, ahead of the focus and of the answers'
+    // new names. Where the focus stays on its slot nothing else tells the answer.
+    const bool focusStays = focused < 0 || window_.FocusedAnswer(frame) == focused;
+    window_.Announce(FromUtf8(QuestionAnnouncement(state, q, focused, focusStays)));
+
     window_.SetQuestionNumber(FromUtf8(QuestionNumberText(state.CurrentIndex)));
     window_.SetQuestionWording(FromUtf8(q.Text));
-    q.SeveralCorrect = HasSeveralCorrect(q);
-
-    const AnswerFrame frame = FrameFor(q);
-    if (q.SeveralCorrect) {
-        window_.SetFrameVisible(AnswerFrame::Checks, true);
-        window_.SetFrameVisible(AnswerFrame::Options, false);
-    } else {
-        window_.SetFrameVisible(AnswerFrame::Checks, false);
-        window_.SetFrameVisible(AnswerFrame::Options, true);
-    }
+    const AnswerFrame other = q.SeveralCorrect ? AnswerFrame::Options : AnswerFrame::Checks;
+    window_.SetFrameVisible(frame, true);
     for (int i = 0; i < kAnswerSlots; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         window_.SetSlotValue(frame, i, slot < marks.size() && marks[slot]);
@@ -118,15 +128,17 @@ void PanelPresenter::ShowQuestion(AttemptState& state, const std::string& lead) 
             window_.SetSlotVisible(frame, i, false);
         }
     }
-
-    window_.SetAnswersHeading(
-        frame, FromUtf8(QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize)),
-        FromUtf8(q.Text));
-    const int focused = AnswerToFocus(state, q);
     if (focused >= 0) {
         window_.FocusAnswer(frame, focused);
     }
-    window_.Announce(FromUtf8(WithLead(lead, QuestionAnnouncement(state, q, focused))));
+    // Hidden only once the focus has left it: hiding the frame that had the focus would
+    // send the focus to a button first, and screen readers would say that button.
+    window_.SetFrameVisible(other, false);
+    // The time left and the rules of a strict test: after the answer, not before the
+    // question.
+    if (!lead.empty()) {
+        window_.Announce(FromUtf8(lead));
+    }
 }
 
 void PanelPresenter::RepeatQuestion(const AttemptState& state) {
@@ -152,18 +164,36 @@ void PanelPresenter::AnnounceChosenOption(const AttemptState& state, int slot) {
 
 void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
                                  const std::string& lead) {
+    const std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
+                                            state.FirstName, state.GroupName);
+    results_ = WithLead(lead, whole);
+    // The lead first («Время истекло.»); the results text that takes the focus says the
+    // rest, before anything about «Закрыть».
+    if (!lead.empty()) {
+        window_.Announce(FromUtf8(lead));
+    }
+    window_.SetPanelVisible(Panel::Results, true);
     window_.SetGrade(FromUtf8(GradeText(grade)));
     window_.SetResultName(FromUtf8(ResultNameText(state.LastName, state.FirstName)));
     window_.SetResultGroup(FromUtf8(ResultGroupText(state.GroupName)));
     window_.SetResultCount(FromUtf8(ResultCountText(correct, state.AttemptSize)));
-
-    const std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
-                                            state.FirstName, state.GroupName);
     // Not «Закрыть»: the next key, meant for the box that has just gone, would wipe the
     // grade before anyone read it.
     window_.SetResultsText(FromUtf8(whole));
     window_.FocusResults();
-    window_.Announce(FromUtf8(WithLead(lead, whole)));
+    // Hidden once the focus has left it: else the focus would pass through another
+    // control first, and a screen reader would say that before the results.
+    window_.SetPanelVisible(Panel::Question, false);
+}
+
+void PanelPresenter::RepeatResults() {
+    if (!results_.empty()) {
+        window_.Announce(FromUtf8(results_));
+    }
+}
+
+void PanelPresenter::TellProgress(const AttemptState& state) {
+    window_.Announce(FromUtf8(ProgressSpoken(state)));
 }
 
 void PanelPresenter::ShowTimeLeft(Int16 minutes) {

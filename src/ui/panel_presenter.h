@@ -10,10 +10,10 @@ namespace zachet {
 class MainWindow;
 
 // Writes each panel and tells screen readers about it in one call, so that nothing is
-// shown unheard. Screen readers speak a focus change and a newly shown notification
-// reliably, and what comes later cuts off what came before; so once a panel is filled,
-// the focus moves first, to where the student acts next, and one announcement then says
-// everything that matters.
+// shown unheard. Screen readers speak a newly shown notification, a focus change and a
+// new name of the focused control one after the other, in the order they come; a key
+// cuts them off. So the announcement of what matters comes first, and the focus moves
+// after it, to where the student acts next.
 class PanelPresenter {
   public:
     explicit PanelPresenter(MainWindow& window) : window_(window) {}
@@ -24,23 +24,29 @@ class PanelPresenter {
     // new texts, the rest stays as it was.
     void ShowTestInfo(const TestBank& bank, const AttemptState& state);
 
-    // Fills the question panel for CurrentIndex and restores its answer slots from the
-    // marks; then names the answer frame after the question, gives the focus to the
-    // first marked answer (else the first one) and announces the question, what may be
-    // chosen and the focused answer with its state, after `lead` ("Осталось 15 минут.").
-    // Nothing for an index outside the attempt.
+    // Announces the question, what may be chosen and, where the focus stays on its slot,
+    // the focused answer with its state; fills the question panel for CurrentIndex and
+    // restores its answer slots from the marks; gives the focus to the first marked
+    // answer (else the first one), whose focus speech tells it; then announces `lead`
+    // ("Осталось 15 минут."). Nothing for an index outside the attempt.
     void ShowQuestion(AttemptState& state, const std::string& lead = {});
 
     // The question's announcement once more, for the answer that has the focus now.
     void RepeatQuestion(const AttemptState& state);
 
-    // After an option is chosen: "Вариант 2: Париж, выбран."
+    // After an option is chosen: "2: Париж, выбран."
     void AnnounceChosenOption(const AttemptState& state, int slot);
 
-    // Fills the results panel, gives the focus to the results text, which holds them
-    // whole, and announces the grade, the count and the name after `lead` ("Время истекло.").
+    // Announces `lead` ("Время истекло."), shows the results panel in place of the
+    // question panel, fills it and gives the focus to the results text, which holds the
+    // grade, the count and the name whole and which screen readers say.
     void ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
                      const std::string& lead = {});
+    // The results' announcement once more.
+    void RepeatResults();
+
+    // "Отвечено 3 из 5; без ответа: вопросы 3 и 5."
+    void TellProgress(const AttemptState& state);
 
     // The countdown, in the grade's red for the last five minutes. Screen readers read the
     // label as it changes; the warnings are the caller's to announce.
@@ -51,6 +57,7 @@ class PanelPresenter {
 
   private:
     MainWindow& window_;
+    std::string results_;
 };
 
 }  // namespace zachet

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +18,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+
+#include "attempt/attempt_text.h"
+#include "ui/accessibility.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,13 +57,47 @@ void WaitUntilShownOnScreen(QWidget* parent) {
     }
 }
 
+QString FolderSpoken(const QString& path) {
+    const QString folder = QDir(path).dirName();
+    return QString::fromUtf8(kFolderSpoken) +
+           (folder.isEmpty() ? QDir::toNativeSeparators(path) : folder) + u"."_s;
+}
+
+// Entering a folder in the open dialog said nothing, and nothing said where the dialog
+// stood. The file name box, which has the focus when the dialog opens and while a folder
+// name is typed and entered, is described by the folder, which screen readers say with
+// it; each folder entered is announced (screen readers do not speak a new description).
+void TellFolders(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_s);
+    if (!name) {
+        return;
+    }
+    auto* announcer = new Announcer(&dialog);
+    name->setAccessibleDescription(FolderSpoken(dialog.directory().absolutePath()));
+    const auto tell = [name, announcer](const QString& path) {
+        name->setAccessibleDescription(FolderSpoken(path));
+        announcer->Announce(FolderSpoken(path));
+    };
+    // The dialog signals a folder entered from its list, not one typed into the box; its
+    // file model follows both.
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+        QObject::connect(files, &QFileSystemModel::rootPathChanged, name, tell);
+    } else {
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, name, tell);
+    }
+}
+
 }  // namespace
 
 MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
-                                         MessageButtons buttons, MessageIcon icon) {
+                                         MessageButtons buttons, MessageIcon icon,
+                                         const QString& spokenLead) {
     WaitUntilShownOnScreen(parent);
     QMessageBox box(parent);
     box.setWindowTitle(u"Тест"_s);
+    // Said as the box opens: anything announced just before it is cut off when the
+    // window loses the focus to the box.
+    box.setAccessibleName(spokenLead);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
@@ -130,6 +170,7 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fold
         dialog->resize(std::max(hint.width(), side + columns + chrome),
                        std::max(hint.height(), metrics.lineSpacing() * 26));
     }
+    TellFolders(*dialog);
     return dialog;
 }
 

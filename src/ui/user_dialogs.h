@@ -19,9 +19,10 @@ enum class MessageAnswer { Ok, Yes, No };
 class UserDialogs {
   public:
     virtual ~UserDialogs() = default;
-    // A message box titled "Тест".
+    // A message box titled "Тест". Screen readers hear `spokenLead` before its text, as the
+    // box's name; nothing of it is shown.
     virtual MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
-                                      MessageIcon icon) = 0;
+                                      MessageIcon icon, const QString& spokenLead = {}) = 0;
     // Closes the message box now open, if any; it returns as if closed without a button.
     virtual void CloseMessage() = 0;
     // The open-file dialog for tests, starting in `folder` (empty: the toolkit's choice):
@@ -37,7 +38,7 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& fold
 class QtUserDialogs final : public UserDialogs {
   public:
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
-                              MessageIcon icon) override;
+                              MessageIcon icon, const QString& spokenLead = {}) override;
     void CloseMessage() override;
     std::optional<QString> ChooseTestFile(QWidget* parent, const QString& folder) override;
 

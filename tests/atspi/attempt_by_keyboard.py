@@ -21,6 +21,7 @@ import time
 SKIP = 77
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 WINDOW_ROLES = {"frame", "window", "dialog", "alert", "file chooser"}
+WORDINGS = ("Столица Франции?", "Какие числа чётные?", "Сколько будет 2+2?")
 
 
 def skip(why):
@@ -55,6 +56,13 @@ def start_display():
 
 
 def outside(zachet, fixture):
+    return in_session([__file__, zachet, fixture], "ZACHET_ATSPI_INSIDE", 100)
+
+
+def in_session(script_and_args, inside_marker, timeout):
+    """Runs the script again, with `inside_marker` set to 1, inside a private D-Bus
+    session on a virtual display of its own with openbox; its exit code, or 77 (skipped)
+    when any of that cannot be started."""
     for tool in ("Xvfb", "openbox", "dbus-run-session"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
@@ -75,10 +83,10 @@ def outside(zachet, fixture):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with tempfile.TemporaryDirectory() as runtime:
             os.chmod(runtime, 0o700)
-            env.update(XDG_RUNTIME_DIR=runtime, HOME=runtime, ZACHET_ATSPI_INSIDE="1",
-                       NO_AT_BRIDGE="0", GTK_MODULES="")
-            child = subprocess.run(["dbus-run-session", "--", sys.executable, __file__,
-                                    zachet, fixture], env=env, timeout=100)
+            env.update(XDG_RUNTIME_DIR=runtime, HOME=runtime, NO_AT_BRIDGE="0", GTK_MODULES="")
+            env[inside_marker] = "1"
+            child = subprocess.run(["dbus-run-session", "--", sys.executable] + script_and_args,
+                                   env=env, timeout=timeout)
         return child.returncode
     finally:
         for process in (wm, server):
@@ -184,7 +192,8 @@ class Keyboard:
 
     CONTROL, ALT = 1 << 2, 1 << 3  # the X modifier masks
     KEYSYMS = {"Tab": 0xFF09, "BackTab": 0xFE20, "space": 0x20, "Escape": 0xFF1B, "Return": 0xFF0D,
-               "Page_Down": 0xFF56, "Page_Up": 0xFF55, "F4": 0xFFC1, "Down": 0xFF54}
+               "Page_Down": 0xFF56, "Page_Up": 0xFF55, "F4": 0xFFC1, "Down": 0xFF54,
+               "Up": 0xFF52}
 
     def __init__(self, Atspi, reader):
         self.Atspi = Atspi
@@ -272,6 +281,23 @@ def inside(zachet, fixture):
     def announced_with(prefix, since):
         return lambda: any(a.startswith(prefix) for a in reader.announced[since:])
 
+    def question_first(number, since, returning_to=None):
+        """After a key that shows a question: what is heard first is «Вопрос N из 3.» with
+        the wording, the heading is heard once, and the focus comes to an answer after.
+        `returning_to`: the control that gets the focus back as a message box closes."""
+        heard = [e for e in reader.log[since:] if e[0] in ("focus", "announce")]
+        while heard and heard[0][0] == "focus" and heard[0][2] == returning_to:
+            heard.pop(0)
+        check(heard and heard[0][0] == "announce" and
+              heard[0][2].startswith("Вопрос %d из 3. " % number) and
+              any(w in heard[0][2] for w in WORDINGS),
+              "question %d is heard first, with its wording: %r" % (number, heard))
+        check(sum(e[2].count("Вопрос %d из 3" % number) for e in heard) == 1,
+              "«Вопрос %d из 3» is heard once: %r" % (number, heard))
+        answers = [e for e in heard if e[0] == "focus" and e[1] in ("radio button", "check box")]
+        check(not answers or answers[-1][2].startswith("1: "),
+              "the first answer takes the focus, named by its text: %r" % heard)
+
     try:
         app = find_application(Atspi, "Зачёт")
         if not app:
@@ -295,12 +321,13 @@ def inside(zachet, fixture):
               "the window is a frame called Тест")
 
         step("type the first name", text="Ivan")
+        reader.pump(0.3)  # the typed letters' own caret moves
         mark = len(reader.log)
         step("Tab", "Tab")
         reader.wait(focus_is("Фамилия", "text"), "the last-name box, next on screen")
         before = reader.log[mark:]
         first_focus = next(i for i, e in enumerate(before) if e[0] == "focus")
-        check(not any(e[0] == "caret" for e in before[:first_focus]),
+        check(not any(e[0] == "caret" and e[2] == "Фамилия" for e in before[:first_focus]),
               "no caret move ahead of the focus on the last-name box: %r" % before)
         step("type the last name", text="Petrov")
         step("Tab", "Tab")
@@ -310,16 +337,16 @@ def inside(zachet, fixture):
         reader.wait(focus_is("Начать тестирование", "push button"), "the start button")
 
         heard = len(reader.announced)
+        mark = len(reader.log)
         step("Space: start", "space")
-        reader.wait(lambda: reader.focus()["parent"] == "Вопрос 1 из 3",
+        reader.wait(lambda: reader.focus()["role"] in ("radio button", "check box"),
                     "an answer of question 1")
-        check(reader.focus()["name"] == "Вариант 1", "the first answer takes the focus")
-        check(reader.focus()["role"] in ("radio button", "check box"), "an answer is a button")
-        reader.wait(announced_with("Время не ограничено. Вопрос 1 из 3. ", heard),
-                    "the first question announced")
+        reader.wait(announced_with("Время не ограничено. Строгий режим: ", heard),
+                    "the time and the strict mode told after the question")
+        question_first(1, mark)
 
         step("2: choose answer 2", "2")
-        reader.wait(lambda: reader.focus()["name"] == "Вариант 2" and reader.focus()["checked"],
+        reader.wait(lambda: reader.focus()["name"].startswith("2: ") and reader.focus()["checked"],
                     "answer 2 chosen and focused")
 
         heard = len(reader.announced)
@@ -327,18 +354,27 @@ def inside(zachet, fixture):
         reader.wait(announced_with("Время не ограничено.", heard), "the time told")
 
         heard = len(reader.announced)
+        mark = len(reader.log)
         step("Alt+F4 in strict mode", "F4", Keyboard.ALT)
         reader.wait(announced_with("Окно нельзя закрыть", heard), "the refused close told")
+        reader.pump(0.5)
         check(program.poll() is None, "the strict attempt keeps the window")
+        after = reader.log[mark:]
+        activations = [i for i, e in enumerate(after) if e[0] == "window"]
+        if activations:  # a window manager that reactivated the window: told after it
+            check(any(e[0] == "announce" and e[2].startswith("Окно нельзя закрыть")
+                      for e in after[activations[-1]:]),
+                  "the refusal is told again once the window is active: %r" % after)
 
         for number in (2, 3):
+            mark = len(reader.log)
             heard = len(reader.announced)
             step("Page Down", "Page_Down")
             reader.wait(announced_with("Вопрос %d из 3. " % number, heard),
                         "question %d announced" % number)
-            check(reader.focus()["name"] == "Вариант 1" and
-                  reader.focus()["parent"] == "Вопрос %d из 3" % number,
-                  "the first answer of question %d has the focus: %r" % (number, reader.focus()))
+            reader.wait(lambda: reader.focus()["name"].startswith("1: "),
+                        "the first answer of question %d" % number)
+            question_first(number, mark)
         step("1: answer question 3", "1")
         reader.wait(lambda: reader.focus()["checked"], "answer 1 of question 3 chosen")
 
@@ -357,20 +393,30 @@ def inside(zachet, fixture):
         check(any(e[0] == "window" and e[1] == "alert" for e in reader.log[-6:]),
               "the end question is an alert window")
         heard = len(reader.announced)
+        mark = len(reader.log)
         step("Escape: No", "Escape")
         reader.wait(announced_with("Вопрос 2 из 3. ", heard), "back on question 2")
-        check(reader.focus()["parent"] == "Вопрос 2 из 3" and reader.focus()["name"] == "Вариант 1",
-              "the first answer of question 2 has the focus")
+        reader.wait(lambda: reader.focus()["name"].startswith("1: "),
+                    "the first answer of question 2")
+        question_first(2, mark, returning_to="Закончить тестирование")
         step("1: answer question 2", "1")
         reader.wait(lambda: reader.focus()["checked"], "answer 1 of question 2 chosen")
 
         to_end_button()
         heard = len(reader.announced)
+        mark = len(reader.log)
         step("Space: end", "space")
-        reader.wait(announced_with("Оценка ", heard), "the results announced")
-        check(" из 3. Petrov Ivan, группа IT." in reader.announced[-1],
-              "the results name the student: " + reader.announced[-1])
-        reader.wait(focus_is(reader.announced[-1], "label"), "the results text, whole")
+        # The results text takes the focus and is said whole, before anything of «Закрыть».
+        reader.wait(lambda: reader.focus()["role"] == "label" and
+                    reader.focus()["name"].startswith("Оценка "), "the results text")
+        results = reader.focus()["name"]
+        check(" из 3. Petrov Ivan, группа IT." in results, "the results name the student: " +
+              results)
+        spoken = [e for e in reader.log[mark:] if e[0] in ("focus", "announce")]
+        check(not any(e[2] == "Закрыть" for e in spoken), "«Закрыть» waits: %r" % spoken)
+        step("Ctrl+R: the results again", "r", Keyboard.CONTROL)
+        reader.wait(announced_with("Оценка ", heard), "the results repeated")
+        check(reader.announced[-1] == results, "Ctrl+R says the results: " + reader.announced[-1])
 
         step("Space on the results: nothing", "space")
         time.sleep(0.3)

@@ -5,8 +5,8 @@
 namespace zachet::testing {
 
 MessageAnswer FakeDialogs::ShowMessage(QWidget*, const QString& text, MessageButtons buttons,
-                                       MessageIcon icon) {
-    messages.push_back({text, buttons, icon});
+                                       MessageIcon icon, const QString& spokenLead) {
+    messages.push_back({text, buttons, icon, spokenLead});
     if (whileMessageOpen) {
         open_ = true;
         whileMessageOpen();

@@ -17,10 +17,11 @@ class FakeDialogs final : public UserDialogs {
         QString text;
         MessageButtons buttons;
         MessageIcon icon;
+        QString spokenLead;
     };
 
     MessageAnswer ShowMessage(QWidget* parent, const QString& text, MessageButtons buttons,
-                              MessageIcon icon) override;
+                              MessageIcon icon, const QString& spokenLead = {}) override;
     void CloseMessage() override;
     std::optional<QString> ChooseTestFile(QWidget* parent, const QString& folder) override;
 
