@@ -368,11 +368,13 @@ class TestChecker : public QObject {
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<bool>("toStdout");
         QTest::addColumn<QString>("starts");
+        // A mistake gets its one line and where the help is, not the whole help.
         QTest::newRow("no file") << QStringList{} << 2 << false
-                                 << "zachet-check: не указан ни один файл\nИспользование:";
-        QTest::newRow("unknown option")
-            << QStringList{u"--frobnicate"_s, u"x.tst"_s} << 2 << false
-            << "zachet-check: неизвестный параметр «--frobnicate»\nИспользование:";
+                                 << "zachet-check: не указан ни один файл\n"
+                                    "Справка: zachet-check --help\n";
+        QTest::newRow("unknown option") << QStringList{u"--frobnicate"_s, u"x.tst"_s} << 2 << false
+                                        << "zachet-check: неизвестный параметр «--frobnicate»\n"
+                                           "Справка: zachet-check --help\n";
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << true
                               << "Использование: zachet-check";
     }
@@ -383,8 +385,12 @@ class TestChecker : public QObject {
         QFETCH(QString, starts);
         const Run r = Check(args);
         QCOMPARE(r.exitCode, exitCode);
-        // The text goes to one stream, and the other stays empty.
-        QVERIFY2((toStdout ? r.out : r.err).startsWith(starts), qPrintable(r.out + r.err));
+        // The text goes to one stream, and the other stays empty; a mistake's text is whole.
+        if (toStdout) {
+            QVERIFY2(r.out.startsWith(starts), qPrintable(r.out));
+        } else {
+            QCOMPARE(r.err, starts);
+        }
         QCOMPARE(toStdout ? r.err : r.out, QString());
     }
 

@@ -19,10 +19,11 @@ void PrintHelp(std::ostream& out) {
            "Проверяет файлы тестов (.tst) так, как их открывает программа «Зачёт».\n"
            "\n"
            "Для каждого файла, который программа откроет, печатает сводку теста так,\n"
-           "как её покажет окно. Для файла, который она не откроет, печатает ошибку\n"
-           "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: ошибка: ОПИСАНИЕ в поток ошибок.\n"
+           "как её покажет окно. Для файла, который она не откроет, печатает в поток\n"
+           "ошибок, где и почему: ФАЙЛ:СТРОКА:СТОЛБЕЦ: ошибка: ОПИСАНИЕ.\n"
            "Предупреждения о вероятных ошибках автора теста печатаются так же.\n"
-           "Файл читается в кодировке Windows-1251, UTF-8 или UTF-16 с меткой порядка байтов.\n"
+           "Файл читается в кодировке Windows-1251, UTF-8 (с меткой порядка байтов\n"
+           "или без неё) или UTF-16 (только с меткой).\n"
            "\n"
            "  --json    вместо сводки напечатать содержимое теста в формате JSON;\n"
            "            для нескольких файлов — массив, в каждом объекте ключ \"file\"\n"
@@ -32,6 +33,10 @@ void PrintHelp(std::ostream& out) {
            "Код возврата: 0 — все файлы открываются, 1 — хотя бы один не открывается,\n"
            "2 — неверные аргументы или проверку не удалось выполнить (не хватило памяти).\n";
 }
+
+// A wrong command line gets one line saying what is wrong and where the help is, not the
+// whole help burying it.
+constexpr const char* kHelpHint = "Справка: zachet-check --help\n";
 
 // Checks every file and prints what it finds; the exit code is the worst verdict.
 int CheckFiles(const std::vector<std::string>& files, bool json) {
@@ -96,16 +101,14 @@ int main(int argc, char** argv) {
         } else if (!onlyFiles && arg == "--") {
             onlyFiles = true;
         } else if (!onlyFiles && arg.size() > 1 && arg[0] == '-') {
-            std::cerr << "zachet-check: неизвестный параметр «" << arg << "»\n";
-            PrintHelp(std::cerr);
+            std::cerr << "zachet-check: неизвестный параметр «" << arg << "»\n" << kHelpHint;
             return kExitUsage;
         } else {
             files.emplace_back(arg);
         }
     }
     if (files.empty()) {
-        std::cerr << "zachet-check: не указан ни один файл\n";
-        PrintHelp(std::cerr);
+        std::cerr << "zachet-check: не указан ни один файл\n" << kHelpHint;
         return kExitUsage;
     }
     int code = kExitOk;
