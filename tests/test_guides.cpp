@@ -210,6 +210,11 @@ std::vector<Fixture> Fixtures() {
     add(CheckTest(EditedExample().Replace(9, "\"Сколько будет 2 + 2\xB8\",3").Utf8()));
     add(CheckTest(EditedExample().Replace(8, "\"Арифметика\",#FALSE#,2,2").Cp1251()));
     add(CheckTest(EditedExample().Replace(8, "\"Арифметика\",#TRUE#,0,2").Cp1251()));
+
+    // A command line with a mistake in it.
+    add({QStringLiteral(ZACHET_CHECK), [](ScratchFiles&, QStringList&) {
+             return QStringList{u"--jsno"_s, u"test.tst"_s};
+         }});
     return all;
 }
 
@@ -249,7 +254,7 @@ const QStringList& PrintedLines() {
 // inline code that read as a message of zachet-check or zachet-convert.
 QList<std::pair<int, QString>> QuotedMessages(const QString& guide) {
     static const QRegularExpression message(
-        uR"(^(\S+\.(tst|gift|txt)(:\d+:\d+)?: (ошибка|предупреждение): |zachet-(check|convert): |Записан ))"_s);
+        uR"(^(\S+\.(tst|gift|txt)(:\d+:\d+)?: (ошибка|предупреждение): |zachet-(check|convert): |Справка: |Записан ))"_s);
     static const QRegularExpression inlineCode(u"`([^`]+)`"_s);
     QList<std::pair<int, QString>> quotes;
     bool inBlock = false;
