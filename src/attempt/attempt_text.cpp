@@ -1,36 +1,13 @@
 #include "attempt/attempt_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "attempt/scoring.h"
 #include "bank/info_text.h"
+#include "bank/russian_number.h"
 
 namespace zachet {
-
-namespace {
-
-enum class RussianForm { One, Few, Many };  // 1 минута, 2 минуты, 5 минут
-
-RussianForm FormOf(long n) {
-    const long last = (n < 0 ? -n : n) % 100;
-    if (last >= 11 && last <= 14) {
-        return RussianForm::Many;
-    }
-    switch (last % 10) {
-        case 1:
-            return RussianForm::One;
-        case 2:
-        case 3:
-        case 4:
-            return RussianForm::Few;
-        default:
-            return RussianForm::Many;
-    }
-}
-
-}  // namespace
 
 std::string QuestionNumberText(Int16 index) {
     return "Вопрос " + NumberText(Add16(index, 1));
@@ -66,14 +43,15 @@ std::string TimeLeftText(Int16 minutes) {
     return "Время - " + NumberText(minutes) + " минут(ы)";
 }
 
+// Spoken, so a plain space: a screen reader has no line to break.
 std::string MinutesPhrase(long minutes) {
-    static constexpr std::array<const char*, 3> kWords = {"минута", "минуты", "минут"};
-    return std::to_string(minutes) + " " + kWords[static_cast<std::size_t>(FormOf(minutes))];
+    return std::to_string(minutes) + " " + std::string(NounFor(minutes, kMinuteNoun));
 }
 
 std::string TimeLeftSpoken(long minutes) {
-    const char* verb = FormOf(minutes) == RussianForm::One ? "Осталась " : "Осталось ";
-    return verb + MinutesPhrase(minutes) + ".";
+    // The verb agrees with the number as the noun does: "Осталась 21 минута".
+    static constexpr NounForms kLeft{"Осталась", "Осталось", "Осталось"};
+    return std::string(NounFor(minutes, kLeft)) + " " + MinutesPhrase(minutes) + ".";
 }
 
 bool CrossesTimeWarning(long minutesBefore, long minutesNow) {
