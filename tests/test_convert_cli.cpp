@@ -63,8 +63,8 @@ class TestConvertCli : public QObject {
             << QStringList{u"--version"_s, u"нет.gift"_s} << 0
             << QString::fromUtf8("zachet-convert " ZACHET_VERSION "\n") << "";
         QTest::newRow("no files") << QStringList{} << 2 << ""
-                                  << "zachet-convert: нужны два файла: откуда и куда\n\n"
-                                     "Использование:";
+                                  << "zachet-convert: нужны два файла: откуда и куда\n"
+                                     "Справка: zachet-convert --help\n";
         QTest::newRow("three files") << QStringList{u"a.gift"_s, u"b.tst"_s, u"c"_s} << 2 << ""
                                      << "лишний аргумент «c»";
         QTest::newRow("unknown option")
@@ -72,7 +72,10 @@ class TestConvertCli : public QObject {
             << "неизвестный параметр «--colour»";
         QTest::newRow("option without its value")
             << QStringList{u"a.gift"_s, u"b.tst"_s, u"--name"_s} << 2 << ""
-            << "у параметра «--name» нет значения";
+            << "у параметра «--name» не указано значение";
+        QTest::newRow("flag with a value")
+            << QStringList{u"--strict=yes"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "zachet-convert: параметр «--strict» пишется без значения\n";
         QTest::newRow("minutes not a number")
             << QStringList{u"--minutes"_s, u"пять"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--minutes» ожидает целое число от 0 до 32767, а не «пять»";
@@ -100,6 +103,11 @@ class TestConvertCli : public QObject {
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
         QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+        if (exitCode == 2) {
+            // The mistake in one line and where the help is; not the help itself.
+            QCOMPARE(r.err.count(u'\n'), 2);
+            QVERIFY2(r.err.endsWith(u"\nСправка: zachet-convert --help\n"_s), qPrintable(r.err));
+        }
     }
 
     void bundledGiftExportConvertsInOneCommand() {

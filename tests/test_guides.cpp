@@ -215,6 +215,9 @@ std::vector<Fixture> Fixtures() {
     add({QStringLiteral(ZACHET_CHECK), [](ScratchFiles&, QStringList&) {
              return QStringList{u"--jsno"_s, u"test.tst"_s};
          }});
+    add({QStringLiteral(ZACHET_CONVERT), [](ScratchFiles&, QStringList&) {
+             return QStringList{u"--minutes"_s, u"вопросы.gift"_s, u"тест.tst"_s};
+         }});
     return all;
 }
 
