@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "bank/text_decode.h"
+#include "bank/text_decode.h"  // EncodeCp1251
 #include "program_run.h"
 #include "scratch_files.h"
 #include "tst_text.h"
@@ -27,20 +27,18 @@ QString ReadGuide(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-// The lines of examples/example.tst as UTF-8: the file the guide's examples start from.
+// The example file as the guide shows it, line by line: the file its mistakes are made from.
 std::vector<std::string> ExampleLines() {
-    QFile file(QString::fromStdString(ExamplePath("example.tst")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString guide = ReadGuide(u"format-ru.md"_s);
+    const qsizetype section = guide.indexOf(u"\n## Пример\n"_s);
+    const qsizetype begin = guide.indexOf(u"\n```\n"_s, section);
+    const qsizetype end = guide.indexOf(u"\n```\n"_s, begin + 1);
+    if (section < 0 || begin < 0 || end < 0) {
         return {};
     }
-    std::string utf8;
-    zachet::AppendCp1251AsUtf8(utf8, file.readAll().toStdString());
     std::vector<std::string> lines;
-    for (const QString& line : QString::fromStdString(utf8).split(u"\r\n"_s)) {
+    for (const QString& line : guide.mid(begin + 5, end - begin - 5).split(u'\n')) {
         lines.push_back(line.toStdString());
-    }
-    if (!lines.empty() && lines.back().empty()) {
-        lines.pop_back();
     }
     return lines;
 }
@@ -318,10 +316,10 @@ class TestGuides : public QObject {
 
     // The guide shows the example file whole; its mistakes are made from that file.
     void theGuidesExampleIsTheShippedFile() {
-        const QString guide = ReadGuide(u"format-ru.md"_s);
-        const QString example =
-            u"```\n"_s + QString::fromStdString(EditedExample().Utf8()).remove(u'\r') + u"```\n"_s;
-        QVERIFY(guide.contains(example));
+        QFile shipped(QString::fromStdString(ExamplePath("example.tst")));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QVERIFY(ExampleLines().size() > 10);
+        QCOMPARE(QByteArray::fromStdString(EditedExample().Cp1251()), shipped.readAll());
     }
 };
 
