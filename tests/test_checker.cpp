@@ -92,8 +92,8 @@ class TestChecker : public QObject {
         QTest::newRow("asked below -32768")
             << QByteArray::fromStdString(
                    TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"))
-            << ":3:12: ошибка: сумма задаваемых вопросов меньше -32768, программа не сможет "
-               "её показать";
+            << ":3:12: ошибка: всего задаваемых вопросов меньше -32768: «Зачёт» не сможет "
+               "показать их число";
         // The stored sum is taken first, as the summary shows it: the ask counts that
         // would cross later are never reached.
         std::string many;
@@ -104,7 +104,8 @@ class TestChecker : public QObject {
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 3,
                                                   "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,32767\n" +
                                                       many + "\"C\",#TRUE#,0,1\n\"\",0\n"))
-            << ":32771:14: ошибка: сумма вопросов больше 32767, программа не сможет её показать";
+            << ":32771:14: ошибка: всего вопросов больше 32767: «Зачёт» не сможет показать их "
+               "число";
     }
     void countsBeyond16BitsAreRefusedAtTheCountThatCrosses() {
         QFETCH(QByteArray, bytes);
@@ -125,8 +126,8 @@ class TestChecker : public QObject {
         };
         QTest::newRow("ask above stored")
             << one("\"C\",#TRUE#,4,1", "\"Q\",1,\"a\",#TRUE#")
-            << ":2:12: предупреждение: задано вопросов больше, чем хранится: 4 из 1; будет "
-               "задано 1";
+            << ":2:12: предупреждение: задать нужно 4\u00A0вопроса, а хранится только 1: будет "
+               "задан только он";
         QTest::newRow("negative ask")
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
                                                   "\"C\",#TRUE#,-2,1\n\"Q\",1,\"a\",#TRUE#\n"
@@ -141,14 +142,15 @@ class TestChecker : public QObject {
             << one("\"C\",#TRUE#,1,1",
                    "\"Q\",7,\"1\",#FALSE#,\"2\",#FALSE#,\"3\",#FALSE#,\"4\",#FALSE#,\"5\",#FALSE#,"
                    "\"6\",#FALSE#,\"7\",#TRUE#")
-            << ":3:5: предупреждение: у вопроса 7 ответов, показываются только первые 6; "
-               "правильный ответ 7 не будет показан, и вопрос никогда не засчитается";
+            << ":3:5: предупреждение: у вопроса 7\u00A0ответов, показываются только первые 6; "
+               "правильный ответ под номером 7 не будет показан, и вопрос никогда не "
+               "засчитается";
         QTest::newRow("unused category still planned")
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
                                                   "\"C\",#FALSE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"
                                                   "\"D\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"))
-            << ":2:5: предупреждение: категория не используется, но её вопросы (1) "
-               "учитываются в числе «Вопросов в тесте»";
+            << ":2:5: предупреждение: категория не используется, но её задаваемые вопросы (1) "
+               "учитываются в строке «Вопросов в тесте»";
         QTest::newRow("thresholds not ascending")
             << QByteArray::fromStdString(
                    TestFile("5,3,8,9,10", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
@@ -172,6 +174,56 @@ class TestChecker : public QObject {
         QCOMPARE(r.exitCode, 0);  // warnings do not refuse a file
         QCOMPARE(r.out.count(u'\n'), 5);
         QVERIFY2(r.err.contains(Q(path) + warning), qPrintable(r.err));
+    }
+
+    // Every warning that counts something puts its noun in the form the number asks for.
+    void countedWarningsAgreeWithTheirNumbers_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("warning");
+        const auto asking = [](int ask, int stored) {
+            std::string questions;
+            for (int q = 0; q < stored; ++q) {
+                questions += "\"Q\",1,\"a\",#TRUE#\n";
+            }
+            return QByteArray::fromStdString(TestFile("0,0,0,0,0", 1,
+                                                      "\"C\",#TRUE#," + std::to_string(ask) + "," +
+                                                          std::to_string(stored) + "\n" +
+                                                          questions));
+        };
+        QTest::newRow("ask 1 of none")
+            << asking(1, 0)
+            << "задать нужно 1\u00A0вопрос, а в категории нет ни одного вопроса: из неё ничего "
+               "не будет задано";
+        QTest::newRow("ask 2 of 1") << asking(2, 1)
+                                    << "задать нужно 2\u00A0вопроса, а хранится только 1: будет "
+                                       "задан только он";
+        QTest::newRow("ask 5 of 2") << asking(5, 2)
+                                    << "задать нужно 5\u00A0вопросов, а хранится только 2: будут "
+                                       "заданы все 2";
+        QTest::newRow("ask 11 of 3") << asking(11, 3) << "задать нужно 11\u00A0вопросов";
+        QTest::newRow("ask 21 of 4") << asking(21, 4) << "задать нужно 21\u00A0вопрос,";
+        QTest::newRow("ask 22 of 5") << asking(22, 5) << "задать нужно 22\u00A0вопроса,";
+        // Only more than six answers are counted aloud, so 1, 2 and 5 never occur.
+        const auto answers = [](int n) {
+            std::string list;
+            for (int k = 0; k < n; ++k) {
+                list += ",\"" + std::to_string(k) + "\"," + (k == 0 ? "#TRUE#" : "#FALSE#");
+            }
+            return QByteArray::fromStdString(
+                TestFile("0,0,0,0,0", 1, "\"C\",#TRUE#,1,1\n\"Q\"," + std::to_string(n) + list));
+        };
+        QTest::newRow("7 answers") << answers(7) << "у вопроса 7\u00A0ответов, показываются";
+        QTest::newRow("11 answers") << answers(11) << "у вопроса 11\u00A0ответов, показываются";
+        QTest::newRow("21 answers") << answers(21) << "у вопроса 21\u00A0ответ, показываются";
+        QTest::newRow("22 answers") << answers(22) << "у вопроса 22\u00A0ответа, показываются";
+    }
+    void countedWarningsAgreeWithTheirNumbers() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, warning);
+        ScratchFiles files;
+        const Run r = Check({Q(files.Write("n.tst", bytes.toStdString()))});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(u": предупреждение: "_s + warning), qPrintable(r.err));
     }
 
     void readsFilesAsTeachersSaveThem_data() {
@@ -240,9 +292,10 @@ class TestChecker : public QObject {
                                         "задаваемых вопросов (2): оценки от 3 до 5 получить "
                                         "нельзя"_s,
                               Q(path) + u":2:5: предупреждение: категория не используется, но её "
-                                        "вопросы (1) учитываются в числе «Вопросов в тесте»"_s,
-                              Q(path) + u":3:1: предупреждение: у вопроса нет ответов: он всегда "
-                                        "засчитывается как верный"_s}));
+                                        "задаваемые вопросы (1) учитываются в строке «Вопросов в "
+                                        "тесте»"_s,
+                              Q(path) + u":3:1: предупреждение: у вопроса нет ответов: он "
+                                        "засчитывается всегда"_s}));
     }
 
     void cleanFileHasNoWarnings() {

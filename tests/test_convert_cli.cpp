@@ -142,7 +142,7 @@ class TestConvertCli : public QObject {
         QTest::newRow("no right answer")
             << QByteArray("Q {=a ~b}\n\nR {~a ~b}") << "ни один ответ не отмечен правильным";
         QTest::newRow("seven answers")
-            << QByteArray("Q {=1 ~2 ~3 ~4 ~5 ~6 ~7}") << "у вопроса 7 ответов";
+            << QByteArray("Q {=1 ~2 ~3 ~4 ~5 ~6 ~7}") << "у вопроса 7\u00A0ответов";
     }
     void writtenFilesPassTheCheckerUnlessTheInputEarnedAWarning() {
         QFETCH(QByteArray, gift);

@@ -240,8 +240,8 @@ class TestGift : public QObject {
                                   << "1:1: warning: разметка Markdown не поддерживается";
         QTest::newRow("more than six answers")
             << Utf8("Q {~1 ~2 ~3 ~4 ~5 ~6 =7}")
-            << "1:3: warning: у вопроса 7 ответов, показываются только первые 6; правильный "
-               "ответ 7 не будет показан";
+            << "1:3: warning: у вопроса 7\u00A0ответов, показываются только первые 6; правильный "
+               "ответ под номером 7 не будет показан";
         QTest::newRow("no right answer")
             << Utf8("Q {~a ~b}") << "1:1: warning: ни один ответ не отмечен правильным";
         QTest::newRow("category left empty")
@@ -642,7 +642,7 @@ class TestGift : public QObject {
         QCOMPARE(c.bank.Categories.at(0).AskCount, Int16{2});
         QVERIFY2(
             NotesText(c.notes).contains(
-                u"1:1: warning: задано вопросов больше, чем хранится: 5 из 2; будет задано 2"_s),
+                u"1:1: warning: задать нужно 5\u00A0вопросов, а хранится только 2: будут заданы все 2"_s),
             qPrintable(NotesText(c.notes)));
     }
 

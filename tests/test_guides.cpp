@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 
 #include "bank/text_decode.h"  // EncodeCp1251
@@ -141,6 +142,12 @@ std::vector<Fixture> Fixtures() {
         first.push_back("\"К\",#TRUE#,1,13000");
         add(CheckTest(EditedExample().Replace(7, "2").Replace(8, first).Cp1251()));
     }
+    add(CheckTest(EditedExample().Replace(9, "\"" + std::string(65537, 'x') + "\",3").Cp1251()));
+    add({QStringLiteral(ZACHET_CHECK), [](ScratchFiles& files, QStringList&) {
+             const std::string path = files.Write("test.tst", EditedExample().Cp1251());
+             std::filesystem::resize_file(path, 70'000'000);  // sparse: never read
+             return QStringList{QString::fromStdString(path)};
+         }});
     add(CheckTest(""));
     add({QStringLiteral(ZACHET_CHECK), [](ScratchFiles& files, QStringList&) {
              return QStringList{QString::fromStdString(files.Path("nofile.tst"))};
@@ -167,14 +174,14 @@ std::vector<Fixture> Fixtures() {
          }});
     add(CheckTest(Utf16Bytes(EditedExample().Utf8(), false, false)));
     {
-        // Far more than the limit leaves for reading: 200 MB of one unclosed text.
-        Fixture huge =
-            Check("huge.tst", "\xEF\xBB\xBF\"" + std::string(std::size_t{200} << 20, 'x'));
-        const auto write = huge.prepare;
-        huge.prepare = [write](ScratchFiles& files, QStringList& through) {
-            through = {u"sh"_s, u"-c"_s, u"ulimit -v 300000 && exec \"$@\""_s, u"sh"_s};
-            return write(files, through);
-        };
+        // Below the size cap, but more than a 40 MB limit leaves for reading it. Sparse,
+        // so that making it costs nothing.
+        Fixture huge{QStringLiteral(ZACHET_CHECK), [](ScratchFiles& files, QStringList& through) {
+                         const std::string path = files.Write("huge.tst", "");
+                         std::filesystem::resize_file(path, 60'000'000);
+                         through = {u"sh"_s, u"-c"_s, u"ulimit -v 40000 && exec \"$@\""_s, u"sh"_s};
+                         return QStringList{QString::fromStdString(path)};
+                     }};
         huge.needsMemoryLimit = true;
         add(huge);
     }

@@ -681,8 +681,8 @@ class TestLoader : public QObject {
         QTest::newRow("at the cap") << qint64(kMaxFileBytes) << QString();
         QTest::newRow("one byte over")
             << qint64(kMaxFileBytes + 1)
-            << u"файл слишком большой (размер в байтах: 67108865): программа читает файлы не "
-               "больше 64 МиБ"_s;
+            << u"файл слишком большой (67108865\u00A0байт): «Зачёт» читает файлы не больше "
+               "64\u00A0МиБ"_s;
     }
     void filesAreReadUpToTheCap() {
         // The example, then zero bytes up to the size: never read as fields. Made sparse,
@@ -719,7 +719,7 @@ class TestLoader : public QObject {
         };
         const auto bytes = [](const QByteArray& b) { return b; };
         const auto bound = [](const char* field) {
-            return u"текст длиннее 65536 символов (%1): программа не сможет его показать"_s.arg(
+            return u"текст длиннее 65536\u00A0символов (%1): «Зачёт» не сможет его показать"_s.arg(
                 QString::fromUtf8(field));
         };
         QTest::newRow("test name") << bytes("\"" + tooLong + "\"" + header) << 1 << 1
@@ -775,7 +775,7 @@ class TestLoader : public QObject {
         const BytesLoad load = LoadBytes(text.Utf8());
         QVERIFY(load.failure);
         QCOMPARE(load.failure->message,
-                 u"сумма вопросов больше 32767, программа не сможет её показать"_s);
+                 u"всего вопросов больше 32767: «Зачёт» не сможет показать их число"_s);
         QCOMPARE(load.failure->pos.line, 2 + 3 * 10001);
         QCOMPARE(load.failure->pos.column, 15);
         QCOMPARE(load.bank.Categories[2].Questions.size(), std::size_t{10000});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bank/russian_number.h"
+
 namespace zachet {
 
 namespace {
@@ -30,23 +32,39 @@ std::string Num(int v) {
 void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, Warnings& out) {
     const int n = q.AnswerCount;
     if (n == 0) {
-        out.Warn({map.text, "у вопроса нет ответов: он всегда засчитывается как верный"});
+        out.Warn({map.text, "у вопроса нет ответов: он засчитывается всегда"});
     } else if (std::none_of(q.Correct.begin(), q.Correct.end(), [](bool c) { return c; })) {
         out.Warn({map.text,
                   "ни один ответ не отмечен правильным: вопрос засчитывается, только если "
                   "не выбрать ни одного ответа"});
     }
     if (n > kShownAnswers) {
-        std::string message =
-            "у вопроса " + Num(n) + " ответов, показываются только первые " + Num(kShownAnswers);
+        std::string message = "у вопроса " + CountedNoun(n, kAnswerNoun) +
+                              ", показываются только первые " + Num(kShownAnswers);
         const auto hidden = std::find(q.Correct.begin() + kShownAnswers, q.Correct.end(), true);
         if (hidden != q.Correct.end()) {
-            message += "; правильный ответ " +
+            message += "; правильный ответ под номером " +
                        Num(static_cast<int>(hidden - q.Correct.begin()) + 1) +
                        " не будет показан, и вопрос никогда не засчитается";
         }
         out.Warn({map.answerCount, message});
     }
+}
+
+// "задать нужно 5 вопросов, а хранится только 2: будут заданы все 2". What an unused
+// category would give is said by its own warning.
+std::string AskAboveStoredMessage(int asked, int stored, bool inUse) {
+    const std::string wanted = "задать нужно " + CountedNoun(asked, kQuestionNoun);
+    if (!inUse) {
+        return wanted + ", а хранится только " + Num(stored);
+    }
+    if (stored <= 0) {
+        return wanted + ", а в категории нет ни одного вопроса: из неё ничего не будет задано";
+    }
+    if (stored == 1) {
+        return wanted + ", а хранится только 1: будет задан только он";
+    }
+    return wanted + ", а хранится только " + Num(stored) + ": будут заданы все " + Num(stored);
 }
 
 // Where a read character was no character of the file's encoding.
@@ -100,18 +118,18 @@ std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
         anyInUse = anyInUse || cat.InUse;
         anyDrawn = anyDrawn || TakesPartInDraw(cat);
         if (!cat.InUse && cat.AskCount > 0) {
-            out.Warn({cmap.inUse, "категория не используется, но её вопросы (" + Num(cat.AskCount) +
-                                      ") учитываются в числе «Вопросов в тесте»"});
+            out.Warn({cmap.inUse, "категория не используется, но её задаваемые вопросы (" +
+                                      Num(cat.AskCount) +
+                                      ") учитываются в строке «Вопросов в тесте»"});
         }
         if (cmap.askCountRead > cat.QuestionCount) {
             out.Warn({cmap.askCount,
-                      "задано вопросов больше, чем хранится: " + Num(cmap.askCountRead) + " из " +
-                          Num(cat.QuestionCount) + "; будет задано " + Num(cat.AskCount)});
+                      AskAboveStoredMessage(cmap.askCountRead, cat.QuestionCount, cat.InUse)});
         } else if (cat.AskCount < 0) {
             out.Warn({cmap.askCount, "отрицательное число задаваемых вопросов (" +
                                          Num(cat.AskCount) +
-                                         "): категория не даст вопросов, а число «Вопросов "
-                                         "в тесте» уменьшится"});
+                                         "): категория не даст вопросов, а число в строке "
+                                         "«Вопросов в тесте» уменьшится"});
         }
         for (std::size_t q = 0; q < cat.Questions.size() && q < cmap.questions.size(); ++q) {
             CheckQuestion(cat.Questions[q], cmap.questions[q], out);

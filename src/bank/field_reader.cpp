@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bank/russian_number.h"
 #include "bank/utf8.h"
 
 namespace zachet {
@@ -207,8 +208,8 @@ std::string_view FieldReader::ScanUnquoted() {
 void FieldReader::ReadTextInto(std::string* into, const char* field, const TestPlace& place) {
     BeginField("ожидался текст", field, place);
     const auto tooLong = [&] {
-        Fail(std::string("текст длиннее ") + std::to_string(kMaxTextChars) + " символов (" + field +
-                 "): программа не сможет его показать",
+        Fail("текст длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) + " (" + field +
+                 "): «Зачёт» не сможет его показать",
              place);
     };
     if (Peek() != '"') {

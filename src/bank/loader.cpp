@@ -92,7 +92,7 @@ void Loader::ReadCategory(Int16 c) {
         SumOverCategories(&cat, 1, &Категория::QuestionCount, SumOf::AllCategories, stored_);
     stored_ = stored.total;
     if (stored.leftRangeAt != std::string::npos) {
-        throw DiagnosticError(Pos(), SumOutOfRangeMessage("сумма вопросов", true));
+        throw DiagnosticError(Pos(), SumOutOfRangeMessage("всего вопросов", true));
     }
     cat.Questions.clear();
     cat.Questions.resize(static_cast<std::size_t>(cat.QuestionCount));

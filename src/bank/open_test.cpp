@@ -15,9 +15,9 @@ struct CountSum {
 };
 
 constexpr CountSum kStoredSum{&Категория::QuestionCount, &SourceMap::Category::questionCount,
-                              "сумма вопросов"};
+                              "всего вопросов"};
 constexpr CountSum kPlannedSum{&Категория::AskCount, &SourceMap::Category::askCount,
-                               "сумма задаваемых вопросов"};
+                               "всего задаваемых вопросов"};
 
 template <typename Load>
 std::variant<OpenedTest, Diagnostic> Open(Load load) {

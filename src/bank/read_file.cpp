@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <system_error>
+
+#include "bank/russian_number.h"
 
 namespace zachet {
 
@@ -44,9 +47,15 @@ std::string OpenErrorMessage(const std::error_code& error, const std::filesystem
     return "файл не открывается (ошибка системы " + std::to_string(error.value()) + ")";
 }
 
-std::string TooLargeMessage(const std::string& size) {
-    return "файл слишком большой (" + size + "): программа читает файлы не больше " +
-           std::to_string(kMaxFileBytes >> 20) + " МиБ";
+// "файл слишком большой (70000000 байт): «Зачёт» читает файлы не больше 64 МиБ"; a file
+// that grew while it was read has no size to give.
+std::string TooLargeMessage(std::optional<std::uintmax_t> size) {
+    std::string text = "файл слишком большой";
+    if (size) {
+        text += " (" + CountedNoun(static_cast<long>(*size), kByteNoun) + ")";
+    }
+    return text + ": «Зачёт» читает файлы не больше " + std::to_string(kMaxFileBytes >> 20) +
+           std::string(kNoBreakSpace) + "МиБ";
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path&
         return Refusal(OpenErrorMessage(error, path));
     }
     if (size > maxBytes) {
-        return Refusal(TooLargeMessage("размер в байтах: " + std::to_string(size)));
+        return Refusal(TooLargeMessage(size));
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -108,7 +117,7 @@ std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path&
         want = std::min(limit, std::max<std::size_t>(2 * want, std::size_t{1} << 20));
     }
     if (bytes.size() > maxBytes) {
-        return Refusal(TooLargeMessage("больше " + std::to_string(maxBytes) + " байт"));
+        return Refusal(TooLargeMessage(std::nullopt));
     }
     return bytes;
 }

@@ -19,6 +19,8 @@ inline constexpr NounForms kAnswerNoun{"ответ", "ответа", "ответ
 inline constexpr NounForms kQuestionNoun{"вопрос", "вопроса", "вопросов"};
 inline constexpr NounForms kCategoryNoun{"категория", "категории", "категорий"};
 inline constexpr NounForms kMinuteNoun{"минута", "минуты", "минут"};
+inline constexpr NounForms kCharacterNoun{"символ", "символа", "символов"};
+inline constexpr NounForms kByteNoun{"байт", "байта", "байт"};
 
 // The form of the noun that agrees with n; a negative number takes the form of its
 // magnitude.

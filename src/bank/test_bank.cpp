@@ -44,7 +44,8 @@ CategorySum SumOverCategories(const TestBank& bank, Int16 Категория::*c
 }
 
 std::string SumOutOfRangeMessage(const std::string& sum, bool above) {
-    return sum + (above ? " больше 32767" : " меньше -32768") + ", программа не сможет её показать";
+    return sum + (above ? " больше 32767" : " меньше -32768") +
+           ": «Зачёт» не сможет показать их число";
 }
 
 namespace {
@@ -60,11 +61,11 @@ Int16 CheckedSum(const TestBank& bank, Int16 Категория::*count, const c
 }  // namespace
 
 Int16 CountAllQuestions(const TestBank& bank) {
-    return CheckedSum(bank, &Категория::QuestionCount, "сумма вопросов");
+    return CheckedSum(bank, &Категория::QuestionCount, "всего вопросов");
 }
 
 Int16 CountPlannedQuestions(const TestBank& bank) {
-    return CheckedSum(bank, &Категория::AskCount, "сумма задаваемых вопросов");
+    return CheckedSum(bank, &Категория::AskCount, "всего задаваемых вопросов");
 }
 
 }  // namespace zachet

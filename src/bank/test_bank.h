@@ -73,7 +73,7 @@ CategorySum SumOverCategories(const Категория* first, std::size_t n, In
 CategorySum SumOverCategories(const TestBank& bank, Int16 Категория::*count,
                               SumOf which = SumOf::AllCategories);
 
-// "сумма вопросов больше 32767, программа не сможет её показать": a running sum of counts
+// "всего вопросов больше 32767: «Зачёт» не сможет показать их число": a running sum of counts
 // that leaves the 16-bit range, where the window could not show it.
 std::string SumOutOfRangeMessage(const std::string& sum, bool above);
 
