@@ -75,7 +75,7 @@ class TestAiken : public QObject {
             << "8:1: error: буква ответа «A» повторяется";
         QTest::newRow("answer longer than the program opens")
             << "Q\nA. a\nB. " + QByteArray(65537, 'b') + "\nANSWER: A"
-            << "6:1: error: ответ 2 длиннее 65536 символов";
+            << "6:1: error: ответ 2 длиннее 65536\u00A0символов";
         QTest::newRow("missing answer line: the next line starts a question")
             << QByteArray("Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A")
             << "9:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
@@ -120,10 +120,10 @@ class TestAiken : public QObject {
         QVERIFY(notes.contains(u"4:5: warning: переводы строки заменены пробелами"_s));
         QVERIFY(
             notes.contains(u"7:1: warning: вопрос не записан: в формате Aiken у вопроса ровно "
-                           "один верный ответ, а здесь 2"_s));
+                           "один правильный ответ, а здесь 2"_s));
         QVERIFY(
             notes.contains(u"10:1: warning: вопрос не записан: в формате Aiken у вопроса "
-                           "ровно один верный ответ, а здесь 0"_s));
+                           "ровно один правильный ответ, а здесь 0"_s));
     }
 
     void singleAnswerTestsComeBack() {

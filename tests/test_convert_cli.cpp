@@ -116,19 +116,20 @@ class TestConvertCli : public QObject {
         const QString in = Q(ExamplePath("fizika-8.gift"));
         const Run r = Convert({in, out});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, u"Записан "_s + out +
-                            u" (tst, cp1251)\nfizika-8\nКатегорий в тесте -  4\n"
-                            "Всего вопросов -  30\nВопросов в тесте -  30\n"
-                            "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
-                            "Пропущено вопросов - 5\n"_s);
+        QCOMPARE(r.out,
+                 u"Записан файл "_s + out +
+                     u" (формат .tst, кодировка Windows-1251)\nfizika-8\nКатегорий в тесте -  4\n"
+                     "Всего вопросов -  30\nВопросов в тесте -  30\n"
+                     "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
+                     "Пропущено вопросов - 5\n"_s);
         const QStringList notes = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(notes.size(), 11);
         for (const QString& line : notes) {
             QVERIFY2(line.startsWith(in + u':') && line.contains(u": предупреждение: "_s),
                      qPrintable(line));
         }
-        QVERIFY(
-            r.err.contains(in + u":49:1: предупреждение: пропущен вопрос «верно или неверно»"_s));
+        QVERIFY(r.err.contains(
+            in + u":49:1: предупреждение: не перенесён вопрос «верно или неверно»"_s));
         // The program reads the file without a word to say about it.
         const Run check = Check({out});
         QCOMPARE(check.exitCode, 0);
@@ -204,9 +205,13 @@ class TestConvertCli : public QObject {
         const Run refused = Convert({in, out});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.startsWith(in + u":1:17: ошибка: символа «≤» (U+2264) нет в "
-                                             "кодировке cp1251\n"_s),
+                                             "кодировке Windows-1251\n"_s),
                  qPrintable(refused.err));
-        QVERIFY(refused.err.contains(u"параметр --utf8"_s));
+        // What the teacher does about it, in so many words.
+        QVERIFY(
+            refused.err.contains(u"\nzachet-convert: чтобы записать тест с символами, которых "
+                                 "нет в Windows-1251, добавьте параметр --utf8: файл .tst "
+                                 "будет записан в UTF-8\n"_s));
         QVERIFY(!QFile::exists(out));
 
         const Run utf8 = Convert({u"--utf8"_s, in, out});

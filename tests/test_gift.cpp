@@ -186,46 +186,51 @@ class TestGift : public QObject {
         const QByteArray ok = "\n\nХороший {=да ~нет}";
         QTest::newRow("true or false")
             << "Q {=a ~b}\n\n  ::В2:: Верно? {FALSE#нет}" + ok
-            << "3:3: warning: пропущен вопрос «верно или неверно»: программа задаёт только "
+            << "3:3: warning: не перенесён вопрос «верно или неверно»: «Зачёт» задаёт только "
                "вопросы с выбором ответа";
         QTest::newRow("short answer") << "Кто? {=Пушкин =А. С. Пушкин}" + ok
-                                      << "1:1: warning: пропущен вопрос с кратким ответом";
+                                      << "1:1: warning: не перенесён вопрос с кратким ответом";
         QTest::newRow("numerical")
-            << "Сколько? {#3:1}" + ok << "1:1: warning: пропущен числовой вопрос";
+            << "Сколько? {#3:1}" + ok << "1:1: warning: не перенесён числовой вопрос";
         QTest::newRow("matching") << "Пары {=a -> 1 =b -> 2}" + ok
-                                  << "1:1: warning: пропущен вопрос на соответствие";
-        QTest::newRow("essay") << "Эссе {}" + ok << "1:1: warning: пропущен вопрос-эссе";
+                                  << "1:1: warning: не перенесён вопрос на соответствие";
+        QTest::newRow("essay") << "Эссе {}" + ok << "1:1: warning: не перенесён вопрос-эссе";
         QTest::newRow("short answer without an equals sign")
-            << "Кто? {Пушкин}" + ok << "1:1: warning: пропущен вопрос с кратким ответом";
-        QTest::newRow("description")
-            << "Текст без ответов." + ok << "1:1: warning: пропущен текст без ответов (описание)";
+            << "Кто? {Пушкин}" + ok << "1:1: warning: не перенесён вопрос с кратким ответом";
+        QTest::newRow("description") << "Текст без ответов." + ok
+                                     << "1:1: warning: не перенесён текст без ответов (описание)";
         QTest::newRow("feedback, once with the count")
             << Utf8("Q {=a ~b}\n\nR {=a #да ~b}\n\nS {=a ~b#нет}")
-            << "3:7: warning: отзывы после «#» отброшены: программа их не показывает "
+            << "3:7: warning: отзывы после «#» отброшены: «Зачёт» их не показывает "
                "(вопросов с отзывами: 2)";
         QTest::newRow("several equals signs")
             << Utf8("Q {=a =b ~c}")
-            << "1:3: warning: у вопроса 2 ответа с «=»: в программе нужно будет отметить их "
+            << "1:3: warning: у вопроса 2\u00A0ответа с «=»: в «Зачёте» нужно будет отметить их "
                "все, а не один";
+        QTest::newRow("weights adding up to a fraction")
+            << Utf8("Q {~%33.333%a ~%33.333%b ~c}")
+            << "1:3: warning: веса правильных ответов дают в сумме 66,67\u00A0%, а не 100\u00A0%";
         QTest::newRow("weights not adding up")
             << Utf8("Q {~%50%a ~%30%b ~c}")
-            << "1:3: warning: веса верных ответов дают в сумме 80 %, а не 100 %";
+            << "1:3: warning: веса правильных ответов дают в сумме 80\u00A0%, а не 100\u00A0%";
         QTest::newRow("markup with a meaning")
             << Utf8("::Q::\n[html]H<sub>2</sub>O?<b>x</b>{=a ~b}")
-            << "2:1: warning: удалена разметка <sub>, <b>: программа показывает простой текст";
+            << "2:1: warning: удалена разметка <sub>, <b>: «Зачёт» показывает только простой текст";
         QTest::newRow("picture, at its line")
             << Utf8("[html]Что на рисунке?\n<br>\n  <img src=\"a.png\">{=a ~b}")
-            << "3:3: warning: изображение удалено: программа показывает только текст";
+            << "3:3: warning: изображение удалено: «Зачёт» показывает только текст";
         QTest::newRow("tags without a marker, as with [html]")
             << Utf8("Q\nH<sub>2</sub>O {=a ~b}")
             << "1:1: warning: тексты в формате HTML записаны простым текстом";
         QTest::newRow("partial credit beside an equals sign")
             << Utf8("Q {~wrong =full\n  ~%50%half}")
-            << "2:3: warning: частичный балл «%50%» не переносится: в программе верны только "
+            << "2:3: warning: частичный балл «%50%» не переносится: в «Зачёте» правильными "
+               "считаются только "
                "ответы с «=», и ученик должен выбрать «full»";
         QTest::newRow("partial credit beside several equals signs")
             << Utf8("Q {=a =b ~%33.5%c}")
-            << "1:10: warning: частичный балл «%33.5%» не переносится: в программе верны только "
+            << "1:10: warning: частичный балл «%33.5%» не переносится: в «Зачёте» правильными "
+               "считаются только "
                "ответы с «=», и ученик должен отметить их все";
         QTest::newRow("KOI8-R read as cp1251")
             << QByteArray(
@@ -281,14 +286,14 @@ class TestGift : public QObject {
             << Utf8("::Q1 Текст {=a ~b}") << "1:1: error: название вопроса не закрыто";
         QTest::newRow("answer without a sign")
             << Utf8("Q {да ~нет}")
-            << "1:4: error: ответ должен начинаться с «=» (верный) или «~» (неверный)";
+            << "1:4: error: ответ должен начинаться с «=» (правильный) или «~» (неправильный)";
         QTest::newRow("wording longer than the program opens")
             << QByteArray(65537, 'x') + " {=a ~b}"
-            << "1:1: error: текст вопроса длиннее 65536 символов: программа такой тест не "
+            << "1:1: error: текст вопроса длиннее 65536\u00A0символов: «Зачёт» такой тест не "
                "откроет, вопрос пропущен";
         QTest::newRow("answer longer than the program opens")
             << "Q {=a ~" + QByteArray(65537, 'y') + "}"
-            << "1:1: error: ответ 2 длиннее 65536";
+            << "1:1: error: ответ 2 длиннее 65536\u00A0символов";
     }
     void brokenQuestionsAreSkipped() {
         QFETCH(QByteArray, gift);
@@ -304,6 +309,28 @@ class TestGift : public QObject {
         QCOMPARE(DescribeBank(c.bank, false),
                  u"# файл\n? До\n+ a\n- b\n? После\n+ да\n- нет\n# Б\n? Q\n+ c\n- d"_s);
         QCOMPARE(DescribeBank(LoadTstBytes(c.bytes)), DescribeBank(c.bank));
+    }
+
+    // A count in a note puts its noun in the form the number asks for; one "=" is no note.
+    void countedNotesAgreeWithTheirNumbers_data() {
+        QTest::addColumn<int>("equals");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("2") << 2 << u"у вопроса 2\u00A0ответа с «=»"_s;
+        QTest::newRow("5") << 5 << u"у вопроса 5\u00A0ответов с «=»"_s;
+        QTest::newRow("11") << 11 << u"у вопроса 11\u00A0ответов с «=»"_s;
+        QTest::newRow("21") << 21 << u"у вопроса 21\u00A0ответ с «=»"_s;
+        QTest::newRow("22") << 22 << u"у вопроса 22\u00A0ответа с «=»"_s;
+    }
+    void countedNotesAgreeWithTheirNumbers() {
+        QFETCH(int, equals);
+        QFETCH(QString, note);
+        QByteArray gift = "Q {";
+        for (int k = 0; k < equals; ++k) {
+            gift += " =" + QByteArray::number(k);
+        }
+        const Conversion c = FromGift(gift + " ~x}");
+        QVERIFY2(NotesText(c.notes).contains(u"1:3: warning: "_s + note + u": в "_s),
+                 qPrintable(NotesText(c.notes)));
     }
 
     void errorsStopTheConversion_data() {

@@ -135,7 +135,7 @@ class TestTstWriter : public QObject {
         QCOMPARE(first.inText->place, TestPlace{});
         QCOMPARE(first.inText->charIndex, std::size_t{2});
         QCOMPARE(QString::fromStdString(first.message),
-                 u"символа «≤» (U+2264) нет в кодировке cp1251; других таких символов в этом "
+                 u"символа «≤» (U+2264) нет в кодировке Windows-1251; других таких символов в этом "
                  "тексте: 2"_s);
         QCOMPARE(cp1251.notes[3].inText->place, (TestPlace{0, 0, 0}));
 

@@ -61,6 +61,19 @@ void PrintHelp(std::ostream& out) {
            "с ошибками, 2 — неверные аргументы.\n";
 }
 
+// "формат .tst, кодировка Windows-1251": what the summary's first line says was written.
+std::string WrittenFormatText(FileFormat format, bool utf8) {
+    switch (format) {
+        case FileFormat::Tst:
+            return utf8 ? "формат .tst, кодировка UTF-8" : "формат .tst, кодировка Windows-1251";
+        case FileFormat::Gift:
+            return "формат GIFT";
+        case FileFormat::Aiken:
+            break;
+    }
+    return "формат Aiken";
+}
+
 std::optional<FileFormat> FormatNamed(std::string_view name) {
     if (name == "tst") {
         return FileFormat::Tst;
@@ -89,18 +102,6 @@ std::optional<FileFormat> FormatOfExtension(const std::string& path) {
         return FileFormat::Aiken;
     }
     return std::nullopt;
-}
-
-const char* FormatName(FileFormat f) {
-    switch (f) {
-        case FileFormat::Tst:
-            return "tst";
-        case FileFormat::Gift:
-            return "gift";
-        case FileFormat::Aiken:
-            return "aiken";
-    }
-    return "";
 }
 
 // Platforms export GIFT as .txt too: a .txt without an "ANSWER:" line but with answers
@@ -300,8 +301,8 @@ int Run(const Arguments& a) {
         std::cerr << "zachet-convert: не показаны ещё " << dropped << '\n';
     }
     if (c.lacksCp1251) {
-        std::cerr << "zachet-convert: символы, которых нет в cp1251, сохранит файл .tst в UTF-8: "
-                     "параметр --utf8\n";
+        std::cerr << "zachet-convert: чтобы записать тест с символами, которых нет в "
+                     "Windows-1251, добавьте параметр --utf8: файл .tst будет записан в UTF-8\n";
     }
     if (c.Failed()) {
         std::cerr << "zachet-convert: файл «" << outPath << "» не записан\n";
@@ -312,8 +313,7 @@ int Run(const Arguments& a) {
         std::cerr << FormatDiagnostic(outPath, {{}, Severity::Error, why, {}}) << '\n';
         return kExitFailed;
     }
-    std::cout << "Записан " << outPath << " (" << FormatName(*to)
-              << (*to == FileFormat::Tst ? (a.utf8 ? ", UTF-8" : ", cp1251") : "") << ")\n";
+    std::cout << "Записан файл " << outPath << " (" << WrittenFormatText(*to, a.utf8) << ")\n";
     for (const std::string& line : TestInfoTexts(c.bank)) {
         std::cout << line << '\n';
     }

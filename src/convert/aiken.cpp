@@ -264,9 +264,9 @@ WrittenFile WriteAiken(const TestBank& bank) {
             const auto correct = std::count(q.Correct.begin(), q.Correct.end(), true);
             std::string why;
             if (q.Answers.empty()) {
-                why = "у вопроса нет ответов";
+                why = "у него нет ответов";
             } else if (correct != 1) {
-                why = "в формате Aiken у вопроса ровно один верный ответ, а здесь " +
+                why = "в формате Aiken у вопроса ровно один правильный ответ, а здесь " +
                       std::to_string(correct);
             } else if (q.Answers.size() > kLetters) {
                 why = "в формате Aiken не больше 26 ответов (буквы A–Z)";
@@ -274,7 +274,7 @@ WrittenFile WriteAiken(const TestBank& bank) {
             std::vector<Diagnostic> textIssues;
             const std::string text = OneLine(q.Text, place, textIssues);
             if (why.empty() && text.empty()) {
-                why = "у вопроса пустой текст";
+                why = "у него пустой текст";
             }
             if (!why.empty()) {
                 issues.push_back(

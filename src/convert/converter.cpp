@@ -164,7 +164,7 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
                  Severity::Warning,
                  "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
                      ") больше числа задаваемых вопросов (" + std::to_string(asked) +
-                     "): оценку 5 не получить",
+                     "): оценку 5 получить нельзя",
                  {}});
     }
     const UnusedHeader unused{r.settings.unusedFlag.value.value_or(false),

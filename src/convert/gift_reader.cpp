@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bank/russian_number.h"
 #include "bank/utf8.h"
 #include "convert/html_text.h"
 #include "convert/settings_text.h"
@@ -13,7 +14,7 @@ namespace zachet {
 namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr const char* kOnlyChoice = ": программа задаёт только вопросы с выбором ответа";
+constexpr const char* kOnlyChoice = ": «Зачёт» задаёт только вопросы с выбором ответа";
 
 // Unmarked: no marker, which is plain text unless it holds tags.
 enum class TextFormat { Unmarked, Plain, Moodle, Html, Markdown };
@@ -226,7 +227,7 @@ class GiftReader {
     void StartCategory(const PosText& rest, SourcePos at);
     void Setting(const PosText& rest, SourcePos at);
     void Skip(SourcePos at, const std::string& kind) {
-        Warn(at, "пропущен " + kind + kOnlyChoice);
+        Warn(at, "не перенесён " + kind + kOnlyChoice);
         ++categories_.back().skipped;
         ++result_.skipped;
     }
@@ -480,7 +481,7 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
             continue;
         }
         if (answers.empty()) {
-            Broken(ch.pos, "ответ должен начинаться с «=» (верный) или «~» (неверный)");
+            Broken(ch.pos, "ответ должен начинаться с «=» (правильный) или «~» (неправильный)");
             return false;
         }
         answers.back().text.push_back(ch);
@@ -594,19 +595,20 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
     question.AnswerCount = static_cast<Int16>(question.Answers.size());
 
     if (equals > 1) {
-        Warn(open, "у вопроса " + std::to_string(equals) +
-                       " ответа с «=»: в программе нужно будет отметить их все, а не один");
+        Warn(open, "у вопроса " + CountedNoun(equals, kAnswerNoun) +
+                       " с «=»: в «Зачёте» нужно будет отметить их все, а не один");
     }
     for (const auto& [at, weight] : partial) {
         Warn(at, "частичный балл «%" + DecimalText(weight, 5) +
-                     "%» не переносится: в программе верны только ответы с «=», " +
+                     "%» не переносится: в «Зачёте» правильными считаются только ответы с «=», " +
                      (equals == 1 ? "и ученик должен выбрать «" + Excerpt(rightTexts.front()) + "»"
                                   : "и ученик должен отметить их все"));
     }
     if (equals == 0 && weighted && positive > 0 && std::fabs(positive - 100.0) > 0.5) {
-        Warn(open, "веса верных ответов дают в сумме " + DecimalText(positive, 2) +
-                       " %, а не 100 %: верными считаются все ответы с положительным весом, "
-                       "частичных баллов в программе нет");
+        Warn(open, "веса правильных ответов дают в сумме " +
+                       WithDecimalComma(DecimalText(positive, 2)) +
+                       "\u00A0%, а не 100\u00A0%: правильными считаются все ответы с "
+                       "положительным весом, частичных баллов в «Зачёте» нет");
     }
     if (feedback) {
         if (feedbackQuestions_ == 0) {
@@ -615,14 +617,14 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         ++feedbackQuestions_;
     }
     for (const SourcePos& at : loss.images) {
-        Warn(at, "изображение удалено: программа показывает только текст");
+        Warn(at, "изображение удалено: «Зачёт» показывает только текст");
     }
     if (!loss.tags.empty()) {
         std::string tags;
         for (const std::string& t : loss.tags) {
             tags += (tags.empty() ? "<" : ", <") + t + ">";
         }
-        Warn(markerPos, "удалена разметка " + tags + ": программа показывает простой текст");
+        Warn(markerPos, "удалена разметка " + tags + ": «Зачёт» показывает только простой текст");
     }
     if (const std::string why = TooLongForTheProgram(question); !why.empty()) {
         Broken(start, why);
@@ -636,7 +638,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
 void GiftReader::Finalize() {
     if (feedbackQuestions_ > 0) {
         Warn(firstFeedback_,
-             "отзывы после «#» отброшены: программа их не показывает (вопросов "
+             "отзывы после «#» отброшены: «Зачёт» их не показывает (вопросов "
              "с отзывами: " +
                  std::to_string(feedbackQuestions_) + ")");
     }

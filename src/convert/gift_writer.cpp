@@ -175,9 +175,9 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     }
     out_ += Escaped(text, place);
     if (answers.empty()) {
-        issues_.push_back(
-            TextNote(place, 0, Severity::Warning,
-                     "вопрос без ответов записан как эссе «{}»: обратно он не прочитается"));
+        issues_.push_back(TextNote(
+            place, 0, Severity::Warning,
+            "вопрос без ответов записан как эссе «{}»: при обратном переводе он будет пропущен"));
         out_ += " {}\n";
         return;
     }

@@ -1,6 +1,7 @@
 #include "convert/source_text.h"
 
 #include "bank/field_reader.h"
+#include "bank/russian_number.h"
 #include "bank/text_decode.h"
 #include "bank/utf8.h"
 
@@ -65,8 +66,8 @@ bool LooksLikeKoi8r(std::string_view bytes) {
 }
 
 std::string TooLongForTheProgram(const Вопрос& question) {
-    const std::string limit = " длиннее " + std::to_string(kMaxTextChars) +
-                              " символов: программа такой тест не откроет, вопрос пропущен";
+    const std::string limit = " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
+                              ": «Зачёт» такой тест не откроет, вопрос пропущен";
     if (CountCodePoints(question.Text) > kMaxTextChars) {
         return "текст вопроса" + limit;
     }

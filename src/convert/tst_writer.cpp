@@ -103,7 +103,7 @@ void TstWriter::Append(std::string_view text, const TestPlace& place) {
                 }
             }
             std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
-                                  HexCodePoint(cp) + ") нет в кодировке cp1251";
+                                  HexCodePoint(cp) + ") нет в кодировке Windows-1251";
             if (others > 0) {
                 message += "; других таких символов в этом тексте: " + std::to_string(others);
             }
