@@ -220,6 +220,14 @@ std::vector<Fixture> Fixtures() {
     add({QStringLiteral(ZACHET_CHECK), [](ScratchFiles&, QStringList&) {
              return QStringList{u"--jsno"_s, u"test.tst"_s};
          }});
+    // The platform's export that the guide converts.
+    add({QStringLiteral(ZACHET_CONVERT), [](ScratchFiles& files, QStringList&) {
+             QFile gift(QString::fromStdString(ExamplePath("fizika-8.gift")));
+             gift.open(QIODevice::ReadOnly);
+             return QStringList{
+                 QString::fromStdString(files.Write("fizika-8.gift", gift.readAll().toStdString())),
+                 QString::fromStdString(files.Path("физика.tst"))};
+         }});
     add({QStringLiteral(ZACHET_CONVERT), [](ScratchFiles&, QStringList&) {
              return QStringList{u"--minutes"_s, u"вопросы.gift"_s, u"тест.tst"_s};
          }});
