@@ -10,7 +10,7 @@ namespace zachet {
 namespace {
 
 constexpr const char* kUtf16WithoutMark =
-    "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и программа не может его "
+    "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и «Зачёт» не может его "
     "прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
 
 // One load in progress: the file's reader and the bank it fills.
