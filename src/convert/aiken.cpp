@@ -41,6 +41,17 @@ void TrimInPlace(PosText& text) {
     text.erase(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
+// A text of more than kMaxTextChars is refused whatever follows: no more of it is held.
+PosText& Held(PosText& text) {
+    if (text.size() > kMaxTextChars + 1) {
+        text.resize(kMaxTextChars + 1);
+        if (text.capacity() > 2 * text.size()) {
+            text.shrink_to_fit();
+        }
+    }
+    return text;
+}
+
 PosText Slice(const PosText& text, std::size_t begin) {
     return PosText(text.begin() + static_cast<std::ptrdiff_t>(std::min(begin, text.size())),
                    text.end());
@@ -130,7 +141,7 @@ void AikenReader::Line(PosText& line) {
             Broken(at, "строка «ANSWER:» без вопроса перед ней", true);
             return;
         }
-        pending_ = Pending{at, std::move(line), {}, {}};  // a long line is not copied
+        pending_ = Pending{at, std::move(Held(line)), {}, {}};  // a long line is not copied
         return;
     }
     if (IsAnswerLine(line)) {
@@ -150,17 +161,20 @@ void AikenReader::Line(PosText& line) {
             return;
         }
         pending_->letters.push_back(*letter);
-        pending_->answers.push_back(Trimmed(Slice(line, 2)));
+        PosText answer = Trimmed(Slice(line, 2));
+        pending_->answers.push_back(std::move(Held(answer)));
         return;
     }
     if (!pending_->answers.empty()) {
         Broken(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
-        pending_ = Pending{at, std::move(line), {}, {}};  // read on from here as a new question
+        pending_ =
+            Pending{at, std::move(Held(line)), {}, {}};  // read on from here as a new question
         return;
     }
     // A question longer than one line: more than the format allows, but clear enough.
     pending_->text.push_back({U'\n', at});
     pending_->text.insert(pending_->text.end(), line.begin(), line.end());
+    Held(pending_->text);
 }
 
 void AikenReader::Answer(const PosText& line, SourcePos at) {

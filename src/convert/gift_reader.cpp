@@ -249,6 +249,8 @@ class GiftReader {
     ReadResult result_;
     std::vector<CategoryDraft> categories_;
     PosText block_;
+    SourcePos blockStart_;
+    bool tooLong_ = false;
     bool sawSettings_ = false;
     int feedbackQuestions_ = 0;
     SourcePos firstFeedback_;
@@ -290,6 +292,16 @@ void GiftReader::Line(PosText& line) {
         StartCategory(Slice(line, i + 10, line.size()), line[i].pos);
         return;
     }
+    if (block_.empty() && !tooLong_) {
+        blockStart_ = line[i].pos;
+    }
+    // A question this long cannot make texts the program opens; it is read on to its end
+    // without being held.
+    if (tooLong_ || block_.size() + line.size() + (block_.empty() ? 0 : 1) > kMostHeldChars) {
+        tooLong_ = true;
+        block_ = {};
+        return;
+    }
     if (block_.empty()) {
         block_ = std::move(line);  // a long line is not copied
         return;
@@ -299,7 +311,10 @@ void GiftReader::Line(PosText& line) {
 }
 
 void GiftReader::EndBlock() {
-    if (!block_.empty()) {
+    if (tooLong_) {
+        tooLong_ = false;
+        Broken(blockStart_, QuestionTextTooLong());
+    } else if (!block_.empty()) {
         ReadQuestion(std::move(block_));
         block_ = {};
     }

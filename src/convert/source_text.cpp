@@ -18,9 +18,15 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
     PosText current;
     int number = 1;
     int column = 1;
+    enum class Run { None, Blank, Word };
+    Run run = Run::None;
+    std::size_t runLength = 0;
+    bool allDigits = false;  // the run so far is all digits
+    bool marked = false;     // the run's cut is marked
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = NextCodePoint(text, i);
         if (c == '\r' || c == '\n') {
+            run = Run::None;
             if (c == '\r' && i < text.size() && text[i] == '\n') {
                 ++i;
             }
@@ -36,8 +42,34 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
         if (c == 0 && !facts.firstNul) {
             facts.firstNul = SourcePos{number, column};
         }
-        current.push_back({c, SourcePos{number, column}});
+        const SourcePos pos{number, column};
         ++column;
+        const bool digit = c >= '0' && c <= '9';
+        const Run kind =
+            c == ' ' || c == '\t' ? Run::Blank
+            : digit || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '/'
+                ? Run::Word
+                : Run::None;
+        if (kind != run) {
+            run = kind;
+            runLength = 0;
+            allDigits = true;
+            marked = false;
+        }
+        ++runLength;
+        allDigits = allDigits && digit;
+        if (current.size() > kMostHeldChars) {
+            continue;
+        }
+        if (kind != Run::None && runLength > kMaxTextChars + 1 &&
+            !(kind == Run::Word && allDigits)) {
+            if (kind == Run::Word && !marked) {
+                current.push_back({U'\uFFFD', pos, true});
+                marked = true;
+            }
+            continue;
+        }
+        current.push_back({c, pos});
     }
     line(current);
     return facts;
@@ -77,6 +109,12 @@ std::string TooLongForTheProgram(const Вопрос& question) {
         }
     }
     return {};
+}
+
+std::string QuestionTextTooLong() {
+    Вопрос question;  // the message made where all such messages are
+    question.Text.assign(kMaxTextChars + 1, ' ');
+    return TooLongForTheProgram(question);
 }
 
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bank/diagnostic.h"
+#include "bank/field_reader.h"
 #include "bank/test_bank.h"
 #include "bank/text_decode.h"
 #include "convert/written_file.h"
@@ -44,9 +45,18 @@ struct SourceFacts {
     std::optional<SourcePos> firstNul;  // a NUL is no character of any text
 };
 
+// The most characters of one line, or of one question, that a reader holds: a character
+// costs 16 bytes held, and a text of more than kMaxTextChars is refused in any case.
+constexpr std::size_t kMostHeldChars = 4 * kMaxTextChars;
+
 // Hands a file's characters to `line`, one line at a time and each without its end, so
 // that a large file is never held as characters whole; `line` may take the characters. The encoding
 // is decided as the loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
+// Only what can change a text that the program opens is held: of a line longer than
+// kMostHeldChars, its first kMostHeldChars + 1 characters; of a run of blanks, or of Latin
+// letters, digits, '+' and '/' (a picture's base64), longer than kMaxTextChars + 1, its first
+// kMaxTextChars + 1, and then, for a run that is not a number, one escaped U+FFFD that keeps
+// it from reading as one. Such a run, wherever it ends up, makes a text too long.
 SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line);
 
 // Whether bytes read as cp1251 are more likely KOI8-R: Russian text in KOI8-R, read as
@@ -56,6 +66,8 @@ bool LooksLikeKoi8r(std::string_view bytes);
 // Why the program could not open a test with this question: a text of it longer than
 // kMaxTextChars. Empty when it could.
 std::string TooLongForTheProgram(const Вопрос& question);
+// The same for a question's text.
+std::string QuestionTextTooLong();
 
 // Warnings about the file as a whole that a teacher can act on: KOI8-R read as cp1251,
 // a NUL byte.
