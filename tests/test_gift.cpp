@@ -17,6 +17,7 @@
 #include "bank_listing.h"
 #include "convert/converter.h"
 #include "convert/gift_writer.h"
+#include "convert/source_text.h"
 #include "convert/tst_writer.h"
 #include "convert_notes.h"
 
@@ -141,6 +142,9 @@ class TestGift : public QObject {
             << "[html]До <img alt=\"a > b\" src=\"data:image/png;base64," +
                    QByteArray(300000, 'A') + "\"> после {=a ~b}"
             << "# файл\n? До после\n+ a\n- b";
+        QTest::newRow("a long run of blanks in HTML is one blank")
+            << "[html]До" + QByteArray(70000, ' ') + "после {=a ~b}"
+            << "# файл\n? До после\n+ a\n- b";
         QTest::newRow("missing word: the gap in place of the answers")
             << Utf8(
                    "Столица Франции — {=Париж ~Лион ~Марсель}.\n\n{=Пушкин ~Лермонтов} написал "
@@ -255,6 +259,9 @@ class TestGift : public QObject {
         QTest::newRow("unknown setting")
             << "// zachet: colour = red" + ok
             << "1:4: warning: неизвестная настройка «colour» пропущена";
+        QTest::newRow("a weight padded with zeros past a text's length")
+            << "Q {=a ~%" + QByteArray(70000, '0') + "50%b}"
+            << "1:7: warning: частичный балл «%50%» не переносится";
         QTest::newRow("setting that does not parse")
             << "// zachet: minutes = много" + ok
             << "1:4: warning: непонятное значение настройки «minutes»: «много»";
@@ -294,6 +301,16 @@ class TestGift : public QObject {
         QTest::newRow("answer longer than the program opens")
             << "Q {=a ~" + QByteArray(65537, 'y') + "}"
             << "1:1: error: ответ 2 длиннее 65536\u00A0символов";
+        QTest::newRow("a long run of blanks in plain text stays")
+            << "Q" + QByteArray(70000, ' ') + "R {=a ~b}"
+            << "1:1: error: текст вопроса длиннее";
+        QTest::newRow("question longer than a reader holds, on one line")
+            << "  Q " + QByteArray("ab ").repeated(100000) + "{=a ~b}"
+            << "1:3: error: текст вопроса длиннее 65536\u00A0символов: «Зачёт» такой тест "
+               "не откроет, вопрос пропущен";
+        QTest::newRow("question longer than a reader holds, on many lines")
+            << "Q\n" + QByteArray("слово word\n").repeated(30000) + "{=a ~b}"
+            << "1:1: error: текст вопроса длиннее 65536\u00A0символов";
     }
     void brokenQuestionsAreSkipped() {
         QFETCH(QByteArray, gift);
@@ -482,6 +499,41 @@ class TestGift : public QObject {
         const Conversion again =
             Convert(tst, FileFormat::Tst, FileFormat::Tst, "x", {}, TextEncoding::Utf8);
         QVERIFY2(again.bytes.find(header) != std::string::npos, again.bytes.c_str());
+    }
+
+    // A character held costs 16 bytes: a reader must not hold a long line whole, but all
+    // of it that can change a text the program opens.
+    void longLinesAreNotHeldWhole_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("end");
+        const int text = static_cast<int>(kMaxTextChars);
+        QTest::newRow("short") << QByteArray("ab {=c}") << 7 << u"ab {=c}"_s;
+        QTest::newRow("picture data: its start, and a mark that it goes on")
+            << "<img src=\"" + QByteArray(1000000, 'A') + "\">" << 10 + text + 1 + 1 + 2
+            << u"AAA\uFFFD\">"_s;
+        QTest::newRow("digits: all of them, as a number")
+            << "%" + QByteArray(100000, '0') + "5%" << 100003 << u"005%"_s;
+        QTest::newRow("blanks: a text's length of them")
+            << "a" + QByteArray(1000000, ' ') + "b" << 1 + text + 1 + 1 << u"  b"_s;
+        QTest::newRow("words: a question's length of them")
+            << QByteArray("ab ").repeated(1000000) << static_cast<int>(kMostHeldChars) + 1
+            << u"ab ab"_s;
+    }
+    void longLinesAreNotHeldWhole() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, held);
+        QFETCH(QString, end);
+        std::vector<std::size_t> sizes;
+        std::string last;
+        ForEachLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                    [&](PosText& chars) {
+                        sizes.push_back(chars.size());
+                        last = ToUtf8(chars);
+                    });
+        QCOMPARE(sizes.size(), std::size_t(1));
+        QCOMPARE(sizes.front(), std::size_t(held));
+        QVERIFY(QString::fromStdString(last).endsWith(end));
     }
 
     void nestedCategoriesGoBackWhereTheyWere() {
