@@ -85,6 +85,25 @@ bool WriteHostile(std::ofstream& out, const std::string& kind, std::size_t bytes
         for (std::size_t q = 0; q < questions; ++q) {
             out << '"' << text << "\",0\r\n";
         }
+    } else if (kind == "gift-long-text" || kind == "aiken-long-text") {
+        // One question whose wording, on one line, is nearly the whole file.
+        const std::string words = "длинный текст вопроса word ";
+        out << "Вопрос ";
+        for (std::size_t written = 0; written + words.size() < bytes; written += words.size()) {
+            out << words;
+        }
+        out << (kind == "gift-long-text" ? "{=да ~нет}\n" : "\nA. да\nB. нет\nANSWER: A\n");
+    } else if (kind == "gift-picture") {
+        // A pasted picture as a platform exports it, nearly the whole file.
+        out << "[html]Что на рисунке? <img src\\=\"data\\:image/png;base64,";
+        std::mt19937 rng(20261221);
+        const std::string_view digits =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string line(bytes, 'A');
+        for (char& c : line) {
+            c = digits[rng() % digits.size()];
+        }
+        out << line << "\"> {=кот ~пёс}\n";
     } else if (kind == "marked-cp1251") {
         out << "\xEF\xBB\xBF\"";
         WriteRun(out, bytes, EncodeCp1251("Ж")[0]);
