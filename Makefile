@@ -2,11 +2,15 @@
 # `make package` builds the Debian package into this folder; `make package-test` checks it.
 # `make asan` runs the suite under AddressSanitizer and UBSan; `make fuzz` runs the loader's
 # fuzzer for FUZZ_SECONDS (60 by default) from the committed seeds.
+# `make windows` cross-builds the Windows programs and tests into build-windows/ (Qt for
+# Windows is built once into ~/.cache/zachet); `make windows-installer` packs
+# zachet-VERSION-setup.exe; `make windows-test` runs the tests and the installer under Wine.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 BUILD := build
 
-.PHONY: run test setup build program asan fuzz package package-test bench screenshots clean
+.PHONY: run test setup build program asan fuzz package package-test bench screenshots clean \
+	windows windows-installer windows-test
 FUZZ_SECONDS ?= 60
 
 setup:
@@ -52,5 +56,14 @@ bench: build
 screenshots: build
 	@bash scripts/screenshots.sh
 
+windows:
+	@bash scripts/windows/build.sh
+
+windows-installer: windows
+	@bash scripts/windows/installer.sh
+
+windows-test: windows-installer
+	@bash scripts/windows/test.sh
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-windows

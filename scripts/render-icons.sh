@@ -9,3 +9,10 @@ for size in 16 22 24 32 48 64 128 256; do
         rsvg-convert -w "$size" -h "$size" "scalable/$kind.svg" -o "${size}x${size}/$kind.png"
     done
 done
+# The Windows icons of the program and of the file type: every size in one .ico
+# (needs ImageMagick).
+mkdir -p windows
+for kind in apps/zachet mimetypes/zachet-test; do
+    convert $(for size in 16 24 32 48 64 256; do echo "${size}x${size}/$kind.png"; done) \
+        "windows/$(basename "$kind").ico"
+done
