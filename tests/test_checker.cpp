@@ -357,6 +357,8 @@ class TestChecker : public QObject {
     void memoryRunningOutIsReportedInRussian() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer's shadow memory does not fit under a memory limit");
+#elif defined(Q_OS_WIN)
+        QSKIP("Windows has no ulimit to start the checker under");
 #endif
         // The most questions a test holds, dumped as JSON under ever larger limits: memory
         // runs out while the file is read, while the test is loaded and while the dump is
@@ -396,6 +398,9 @@ class TestChecker : public QObject {
     }
 
     void folderThatCannotBeEnteredIsNotAMissingFile() {
+#if defined(Q_OS_WIN)
+        QSKIP("closing a folder takes access lists on Windows, not modes");
+#else
         ScratchFiles files;
         QStringList through;
         std::string path;
@@ -414,6 +419,7 @@ class TestChecker : public QObject {
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err,
                  Q(path) + u": ошибка: нет доступа к файлу или к папке, в которой он лежит\n"_s);
+#endif
     }
 
     void usageErrors_data() {
