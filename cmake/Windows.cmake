@@ -7,4 +7,7 @@ target_sources(zachet_common INTERFACE
 
 # The tests run under the emulator (Wine), which hides QT_* variables from the program:
 # WINE-prefixed copies reach it without the prefix.
-set(ZACHET_TEST_PLATFORM "QT_QPA_PLATFORM=offscreen;WINEQT_QPA_PLATFORM=offscreen")
+# The offscreen platform on Windows reads its faces from one folder: Liberation, as the
+# Linux window has them.
+set(ZACHET_TEST_PLATFORM
+    "QT_QPA_PLATFORM=offscreen;WINEQT_QPA_PLATFORM=offscreen;WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation")

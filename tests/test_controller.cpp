@@ -15,6 +15,7 @@
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "modal_answerer.h"
+#include "program_run.h"
 #include "program_session.h"
 #include "scratch_files.h"
 #include "scripted_random.h"
@@ -70,9 +71,9 @@ class ProgramRun {
     }
     // The first whole line that holds a diagnostic, whatever the toolkit wrote before it.
     QString Diagnostic() const {
-        const QList<QByteArray> lines = err_.split('\n');
+        const QStringList lines = ProgramText(err_).split(u'\n');
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {  // the last piece is not whole
-            const QString line = QString::fromUtf8(lines[i]);
+            const QString& line = lines[i];
             if (line.contains(u": ошибка: "_s)) {
                 return line;
             }
@@ -958,6 +959,10 @@ class TestController : public QObject {
         if (memoryLimitKib > 0) {
             QSKIP("the sanitizer's shadow memory does not fit under a memory limit");
         }
+#elif defined(Q_OS_WIN)
+        if (memoryLimitKib > 0) {
+            QSKIP("Windows has no ulimit to start the programs under");
+        }
 #endif
         const QString bad = QString::fromStdString(files_.Write("bad.tst", bytes.toStdString()));
         const ProgramRun window(QString::fromUtf8(ZACHET_APP), bad, memoryLimitKib);
@@ -978,7 +983,7 @@ class TestController : public QObject {
         p.start(QString::fromUtf8(ZACHET_APP), {u"--version"_s});
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+        QCOMPARE(ProgramText(p.readAllStandardOutput()),
                  QString::fromUtf8("zachet " ZACHET_VERSION "\n"));
     }
 

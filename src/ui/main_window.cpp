@@ -38,12 +38,9 @@ QRect Twips(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-// The faces the layout was made for, then the nearest sans-serif faces with Cyrillic,
-// those of the closest widths first.
 QFont UiFont(double points, bool bold, const QString& face = u"MS Sans Serif"_s) {
     QFont font;
-    font.setFamilies({face, u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
-                      u"Arimo"_s, u"DejaVu Sans"_s, u"Noto Sans"_s});
+    font.setFamilies(QStringList{face} + LayoutFaces());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -310,6 +307,11 @@ bool ShowText(QLabel& label, const QString& text) {
 }
 
 }  // namespace
+
+QStringList LayoutFaces() {
+    return {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
+            u"Arimo"_s,         u"DejaVu Sans"_s,          u"Noto Sans"_s};
+}
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

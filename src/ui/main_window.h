@@ -13,6 +13,10 @@ class QButtonGroup;
 
 namespace zachet {
 
+// The faces the layout was made for, then the nearest sans-serif faces with Cyrillic,
+// those of the closest widths first.
+QStringList LayoutFaces();
+
 class AnswerArea;
 class AnswerSlot;
 class Announcer;

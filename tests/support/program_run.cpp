@@ -4,6 +4,14 @@
 
 namespace zachet::testing {
 
+QString ProgramText(QByteArray bytes) {
+#if defined(Q_OS_WIN)
+    // A Windows console program ends its lines with CR LF.
+    bytes.replace("\r\n", "\n");
+#endif
+    return QString::fromUtf8(bytes);
+}
+
 ProgramResult RunProgram(const QString& program, const QStringList& args, QStringList through) {
     QProcess p;
     through << program << args;
@@ -13,8 +21,8 @@ ProgramResult RunProgram(const QString& program, const QStringList& args, QStrin
         p.waitForFinished();
         return {};
     }
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), ProgramText(p.readAllStandardOutput()),
+            ProgramText(p.readAllStandardError())};
 }
 
 }  // namespace zachet::testing

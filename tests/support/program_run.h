@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@ struct ProgramResult {
     QString out;
     QString err;
 };
+
+// A program's output as text: UTF-8, lines ended by LF whatever the system ends them by.
+QString ProgramText(QByteArray bytes);
 
 // Runs program with args to its end, its output read as UTF-8. `through` runs it under
 // another program first (a shell that limits its memory, a switch to another user).
