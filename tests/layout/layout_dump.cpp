@@ -1,0 +1,88 @@
+// zachet-layout-dump FILE.tst OUT.txt: the window on the platform it runs on (a real
+// window, not offscreen), taken through an attempt on FILE with the draw scripted, and at
+// each step every shown control written to OUT as one line: its name, class, place and
+// size in the window, the role and name screen readers get, the face its text resolved to
+// and its text. The Windows build's dump under Wine is compared with the Linux build's,
+// so that the two windows are known to hold the same controls at the same places.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextStream>
+
+#include "program_session.h"
+
+using namespace zachet;
+using namespace zachet::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ShownText(const QWidget& w) {
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
+        return label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
+        return button->text();
+    }
+    if (const auto* box = qobject_cast<const QLineEdit*>(&w)) {
+        return box->text();
+    }
+    return {};
+}
+
+void Dump(QTextStream& out, const char* step, const QWidget& window) {
+    QApplication::processEvents();
+    out << u"# "_s << QString::fromLatin1(step) << u" window "_s << window.width() << u'x'
+        << window.height() << u'\n';
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(&window)) {
+            continue;
+        }
+        const QPoint at = w->mapTo(&window, QPoint(0, 0));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        QString text = ShownText(*w);
+        text.replace(u'\n', u"\\n"_s);
+        out << w->objectName() << u' ' << QString::fromLatin1(w->metaObject()->className()) << u' '
+            << at.x() << u',' << at.y() << u' ' << w->width() << u'x' << w->height() << u" role="_s
+            << (a ? int(a->role()) : -1) << u" name=«"_s
+            << (a ? a->text(QAccessible::Name) : QString()) << u"» face=«"_s
+            << QFontInfo(w->font()).family() << u"» text=«"_s << text << u"»\n"_s;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() != 3) {
+        return 2;
+    }
+    QFile file(args[2]);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return 1;
+    }
+    QTextStream out(&file);
+    Session s;
+    if (!QTest::qWaitForWindowExposed(&s.window)) {
+        return 1;
+    }
+    Dump(out, "empty", s.window);
+    s.Open(args[1].toStdString());
+    Dump(out, "info", s.window);
+    s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+    s.Click("btnStartTest");
+    Dump(out, "question", s.window);
+    s.Click("radAns0");
+    s.Click("btnForward");
+    Dump(out, "second question", s.window);
+    s.dialogs.answers.push_back(MessageAnswer::Yes);
+    s.Click("btnEndTest");
+    Dump(out, "results", s.window);
+    return 0;
+}
