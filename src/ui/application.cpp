@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include "ui/main_window.h"
 #include "zachet_version.h"
 
 using namespace Qt::StringLiterals;
@@ -52,6 +53,7 @@ void ConfigureApplication(QApplication& app) {
     // Ties the window to its menu entry (the Wayland app id, the dock's icon).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    UseLayoutFacesWhereTheSystemFaceIsMissing();
     QIcon icon;
     for (const int size : {16, 32, 48}) {
         icon.addFile(u":/icons/zachet-%1.png"_s.arg(size));

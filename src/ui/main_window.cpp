@@ -1,8 +1,10 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -311,6 +313,19 @@ bool ShowText(QLabel& label, const QString& text) {
 QStringList LayoutFaces() {
     return {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
             u"Arimo"_s,         u"DejaVu Sans"_s,          u"Noto Sans"_s};
+}
+
+void UseLayoutFacesWhereTheSystemFaceIsMissing() {
+#if defined(Q_OS_WIN)
+    // Where the system's dialog face is missing (Wine without its own fonts), Qt falls back
+    // on the first face it knows, whatever its kind, often a serif one: the message boxes
+    // then take the window's faces. Where the face is there, it stays first.
+    if (QFont base = QApplication::font(); !QFontInfo(base).exactMatch()) {
+        base.setFamilies(base.families() + LayoutFaces());
+        base.setStyleHint(QFont::SansSerif);
+        QApplication::setFont(base);
+    }
+#endif
 }
 
 MainWindow::MainWindow(QWidget* parent)

@@ -16,6 +16,9 @@ namespace zachet {
 // The faces the layout was made for, then the nearest sans-serif faces with Cyrillic,
 // those of the closest widths first.
 QStringList LayoutFaces();
+// Called once the application exists (ConfigureApplication does): on Windows, where the
+// system's own dialog face is missing, the program's default face becomes the layout's.
+void UseLayoutFacesWhereTheSystemFaceIsMissing();
 
 class AnswerArea;
 class AnswerSlot;

@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include "program_session.h"
+#include "ui/application.h"
 
 using namespace zachet;
 using namespace zachet::testing;
@@ -59,6 +60,7 @@ void Dump(QTextStream& out, const char* step, const QWidget& window) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ConfigureApplication(app);
     const QStringList args = QApplication::arguments();
     if (args.size() != 3) {
         return 2;
