@@ -1,5 +1,7 @@
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QTest>
 #include <filesystem>
@@ -147,6 +149,7 @@ std::string DenseFixture(const std::string& lastFlag) {
            lastFlag + "\r\n";
 }
 
+#if !defined(Q_OS_WIN)
 // The memory the process holds now, in bytes.
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -155,6 +158,7 @@ std::size_t ResidentBytes() {
     statm >> pages >> resident;
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 }  // namespace
 
@@ -424,6 +428,7 @@ class TestLoader : public QObject {
                                  << "файл не найден";
         QTest::newRow("a folder") << "folder"
                                   << "это папка, а не файл";
+#if !defined(Q_OS_WIN)  // pipes, devices and links made as POSIX makes them
         QTest::newRow("a pipe") << "pipe"
                                 << "это не обычный файл";
         QTest::newRow("a device that never ends") << "/dev/zero"
@@ -432,6 +437,7 @@ class TestLoader : public QObject {
                                            << "символическая ссылка ведёт к файлу, которого нет";
         QTest::newRow("links in a loop") << "link loop"
                                          << "символические ссылки на пути к файлу образуют петлю";
+#endif
         QTest::newRow("a file where a folder should be")
             << "file as folder"
             << "файл не найден: часть пути к нему — не папка";
@@ -447,6 +453,7 @@ class TestLoader : public QObject {
         std::string path = files.Path("t.tst");
         if (kind == u"folder"_s) {
             path = files.Path("");
+#if !defined(Q_OS_WIN)
         } else if (kind == u"pipe"_s) {
             QCOMPARE(mkfifo(path.c_str(), 0600), 0);  // no writer: opening it would wait
         } else if (kind.startsWith(u'/')) {
@@ -456,6 +463,7 @@ class TestLoader : public QObject {
         } else if (kind == u"link loop"_s) {
             QCOMPARE(symlink(files.Path("b.tst").c_str(), path.c_str()), 0);
             QCOMPARE(symlink(path.c_str(), files.Path("b.tst").c_str()), 0);
+#endif
         } else if (kind == u"file as folder"_s) {
             path = files.Write("plain.tst", "x") + "/t.tst";
         } else if (kind == u"utf16"_s) {
@@ -786,7 +794,9 @@ class TestLoader : public QObject {
     void failedOpenKeepsNoLargeText() {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer keeps freed memory in quarantine");
-#endif
+#elif defined(Q_OS_WIN)
+        QSKIP("the resident size is read from Linux's /proc");
+#else
         ScratchFiles files;
         const std::string path =
             files.Write("big.tst", "\"" + std::string(std::size_t{32} << 20, '\xC6'));
@@ -795,6 +805,7 @@ class TestLoader : public QObject {
         QVERIFY(std::holds_alternative<Diagnostic>(result));
         QVERIFY2(ResidentBytes() < before + (std::size_t{4} << 20),
                  std::to_string((ResidentBytes() - before) >> 20).c_str());
+#endif
     }
 
     void loadedTextsOutliveTheirBank() {

@@ -16,6 +16,23 @@ Diagnostic Refusal(std::string message) {
     return {{}, Severity::Error, std::move(message), std::nullopt};
 }
 
+// Where a part of the path is a file, Windows says only that the file is not there.
+bool PartOfPathIsAFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    for (auto p = path.parent_path(); !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+        const std::filesystem::file_status status = std::filesystem::status(p, ignored);
+        if (std::filesystem::exists(status)) {
+            return !std::filesystem::is_directory(status);
+        }
+    }
+    return false;
+}
+
+std::string NotFoundMessage(const std::filesystem::path& path) {
+    return PartOfPathIsAFile(path) ? "файл не найден: часть пути к нему — не папка"
+                                   : "файл не найден";
+}
+
 // Why a path cannot be opened, for the teacher: never the system's English text.
 std::string OpenErrorMessage(const std::error_code& error, const std::filesystem::path& path) {
     if (error == std::errc::no_such_file_or_directory) {
@@ -23,7 +40,7 @@ std::string OpenErrorMessage(const std::error_code& error, const std::filesystem
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ignored))) {
             return "символическая ссылка ведёт к файлу, которого нет";
         }
-        return "файл не найден";
+        return NotFoundMessage(path);
     }
     if (error == std::errc::not_a_directory) {
         return "файл не найден: часть пути к нему — не папка";
@@ -76,7 +93,7 @@ std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path&
         return Refusal(OpenErrorMessage(error, path));
     }
     if (status.type() == std::filesystem::file_type::not_found) {
-        return Refusal("файл не найден");
+        return Refusal(NotFoundMessage(path));
     }
     if (std::filesystem::is_directory(status)) {
         return Refusal("это папка, а не файл");
