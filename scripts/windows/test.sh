@@ -93,7 +93,8 @@ app=$!
 if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Тест$' 2>/dev/null | head -n 1); then
     sleep 2
     import -display "$display" -window "$window" "$out/zachet-wine.png"
-    echo "Снимок окна: $out/zachet-wine.png"
+    shot_size=$(identify -format '%wx%h' "$out/zachet-wine.png")
+    echo "Снимок окна: $out/zachet-wine.png ($shot_size)"
 else
     fail "окно zachet.exe не появилось"
 fi
@@ -106,6 +107,10 @@ wineserver -k || true
 WINEPATH="$qt/bin;/usr/lib/gcc/x86_64-w64-mingw32/12-posix;/usr/x86_64-w64-mingw32/lib" \
     wine "$build/bin/zachet-layout-dump.exe" "$root/examples/example.tst" "$out/layout-windows.txt" \
     >/dev/null 2>&1 || fail "дамп окна под Wine"
+# The installed program's window is as large as the Linux window with a test open.
+linux_size=$(sed -n 's/^# info window //p' "$out/layout-linux.txt")
+[ "${shot_size:-}" = "$linux_size" ] ||
+    fail "окно zachet.exe размером ${shot_size:-?}, в Linux $linux_size"
 python3 "$root/scripts/windows/compare-layout.py" "$out/layout-linux.txt" "$out/layout-windows.txt" ||
     fail "окно под Wine расположено не так, как в Linux"
 kill $xvfb 2>/dev/null || true
