@@ -3,13 +3,13 @@
 # folder outside the checkout whose name carries Qt's version and a hash of the configure
 # flags and the toolchain file: the same flags reuse it, changed flags build a new one.
 # Prints the install folder on the last line of its output.
-#   JOBS       parallel build jobs (8 by default)
+#   JOBS       parallel build jobs (the cores, at most 8, by default)
 #   ZACHET_QT_CACHE  the cache root (default ${XDG_CACHE_HOME:-$HOME/.cache}/zachet)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
-jobs=${JOBS:-8}
+jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 cache=${ZACHET_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zachet}
 
 # The host Qt (moc, rcc, the CMake files) must be the same version as the source.

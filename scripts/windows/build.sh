@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
-jobs=${JOBS:-8}
+jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 
 bash "$root/scripts/setup-windows.sh"
 qt=$(bash "$root/scripts/windows/build-qt.sh" | tail -n 1)
