@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the Windows cross-build needs, only what is missing: the MinGW-w64 compiler
-# with posix threads, Debian's Qt 6 host tools, Wine, NSIS, and a deb-src entry so that Qt's
-# own source can be fetched with `apt-get source`.
+# Installs what the Windows cross-build needs besides the Linux build's packages, only what
+# is missing: the MinGW-w64 compiler with posix threads, Wine, NSIS, the tools of its tests,
+# and a deb-src entry so that Qt's own source can be fetched with `apt-get source`.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build make dpkg-dev
+    ninja-build
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-    nlohmann-json3-dev
     wine wine64 nsis
-    xvfb xdotool imagemagick x11-utils fonts-dejavu-core fonts-liberation fonts-wine
+    # the tests under Wine: the window's screenshot and its typing
+    xdotool imagemagick x11-utils fonts-wine
 )
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -19,7 +18,6 @@ else
     sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-updated=
 
 # `apt-get source qt6-base` needs a source entry for the same suites as the binary one.
 src_list=/etc/apt/sources.list.d/zachet-src.sources
@@ -32,17 +30,6 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
     "${sudo[@]}" apt-get update -qq
-    updated=1
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Устанавливаются пакеты: ${missing[*]}"
-[ -n "$updated" ] || "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/setup.sh" "${packages[@]}"

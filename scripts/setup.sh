@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing; packages named
+# as arguments too (the Windows build's set-up adds its own).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
     libfile-mimeinfo-perl
 )
+packages+=("$@")
 
 # The GIFT export test reads the converter's files with gift-pegjs, a parser written apart
 # from this program, installed from npm: Debian's nodejs and npm, unless npm is there.
@@ -44,7 +46,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     fi
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if [ "${1:-}" = "--orca" ] && ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then

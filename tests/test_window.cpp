@@ -40,26 +40,6 @@ namespace {
     return QuestionOf(text, answers);
 }
 
-// What a control shows before the program writes into it.
-QString TextAtRest(const QWidget& w) {
-    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
-        return label->text();
-    }
-    if (const auto* slot = qobject_cast<const AnswerSlot*>(&w)) {
-        return slot->AnswerText();
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
-        return button->text();
-    }
-    if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
-        return group->title();
-    }
-    if (const auto* box = qobject_cast<const QLineEdit*>(&w)) {
-        return box->text();
-    }
-    return {};
-}
-
 // The faces that stand in for the layout's own where it is missing, as on Debian: one of
 // them is always installed.
 QStringList StandInFaces() {
@@ -209,7 +189,7 @@ class TestWindow : public QObject {
         }
         QCOMPARE(within->objectName(), parent);
         QCOMPARE(QRect(w->mapTo(within, QPoint(0, 0)), w->size()), rect);
-        QCOMPARE(TextAtRest(*w), caption);
+        QCOMPARE(ControlText(*w), caption);
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
             QCOMPARE(int(label->alignment()), alignment);
         }
@@ -225,7 +205,7 @@ class TestWindow : public QObject {
         const QString expected = qEnvironmentVariable("ZACHET_EXPECT_FACE");
         QStringList checked;
         for (const QWidget* w : window_->findChildren<QWidget*>()) {
-            const QString text = TextAtRest(*w);
+            const QString text = ControlText(*w);
             if (text.isEmpty()) {
                 continue;
             }

@@ -4,11 +4,8 @@
 # dialogs, the examples and icons) and packs it with NSIS into zachet-VERSION-setup.exe
 # in the checkout's top folder.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$root/build-windows
+source "$(dirname "$0")/build-info.sh"
 stage=$build/stage
-qt=$(sed -n 's/^ZACHET_WINDOWS_QT:[A-Z]*=//p' "$build/CMakeCache.txt")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 gcc_runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 strip=x86_64-w64-mingw32-strip
 
@@ -37,7 +34,6 @@ list=$build/stage-files.nsh
 ) >"$list"
 installed_kb=$(du -sk "$stage" | cut -f1)
 
-out=$root/zachet-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DSTAGE_LIST="$list" \
-    -DINSTALLED_KB="$installed_kb" -DOUTFILE="$out" "$root/packaging/windows/zachet.nsi"
-echo "Установщик: $out ($(du -k "$out" | cut -f1) КиБ; после установки $installed_kb КиБ)"
+    -DINSTALLED_KB="$installed_kb" -DOUTFILE="$setup" "$root/packaging/windows/zachet.nsi"
+echo "Установщик: $setup ($(du -k "$setup" | cut -f1) КиБ; после установки $installed_kb КиБ)"

@@ -5,12 +5,8 @@
 # virtual display with a screenshot, the window's layout against the Linux window's, and
 # the uninstaller run silently.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$root/build-windows
+source "$(dirname "$0")/build-info.sh"
 linux=$root/build
-qt=$(sed -n 's/^ZACHET_WINDOWS_QT:[A-Z]*=//p' "$build/CMakeCache.txt")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-setup=$root/zachet-$version-setup.exe
 out=$build/windows-test
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 failures=0

@@ -4,13 +4,10 @@
 // size in the window, the role and name screen readers get, the face its text resolved to
 // and its text. The Windows build's dump under Wine is compared with the Linux build's,
 // so that the two windows are known to hold the same controls at the same places.
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTest>
 #include <QTextStream>
 
@@ -23,19 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString ShownText(const QWidget& w) {
-    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
-        return label->text();
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
-        return button->text();
-    }
-    if (const auto* box = qobject_cast<const QLineEdit*>(&w)) {
-        return box->text();
-    }
-    return {};
-}
-
 void Dump(QTextStream& out, const char* step, const QWidget& window) {
     QApplication::processEvents();
     out << u"# "_s << QString::fromLatin1(step) << u" window "_s << window.width() << u'x'
@@ -46,7 +30,7 @@ void Dump(QTextStream& out, const char* step, const QWidget& window) {
         }
         const QPoint at = w->mapTo(&window, QPoint(0, 0));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
-        QString text = ShownText(*w);
+        QString text = ControlText(*w);
         text.replace(u'\n', u"\\n"_s);
         out << w->objectName() << u' ' << QString::fromLatin1(w->metaObject()->className()) << u' '
             << at.x() << u',' << at.y() << u' ' << w->width() << u'x' << w->height() << u" role="_s

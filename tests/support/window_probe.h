@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +20,26 @@ T* FindControl(const QWidget& root, const char* name) {
         qFatal("no control %s", name);
     }
     return w;
+}
+
+// The text a control shows: a label's, an answer's, a button's, a frame's title, a box's.
+inline QString ControlText(const QWidget& w) {
+    if (const auto* label = qobject_cast<const QLabel*>(&w)) {
+        return label->text();
+    }
+    if (const auto* slot = qobject_cast<const AnswerSlot*>(&w)) {
+        return slot->AnswerText();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&w)) {
+        return button->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(&w)) {
+        return group->title();
+    }
+    if (const auto* box = qobject_cast<const QLineEdit*>(&w)) {
+        return box->text();
+    }
+    return {};
 }
 
 inline QString LabelText(const QWidget& root, const char* name) {
