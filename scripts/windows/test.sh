@@ -24,6 +24,22 @@ cmake --build "$linux" -j "${JOBS:-8}" --target zachet-check zachet-layout-dump 
 
 rm -rf "$out"
 mkdir -p "$out"
+# Wine's desktop takes the display it finds when the prefix's first program starts: the
+# virtual display is there from the start.
+# A display no one else uses on this machine (others may run tests on it too).
+n=$((100 + RANDOM % 800))
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+    n=$((n + 1))
+done
+display=:$n
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+export DISPLAY=$display
 export WINEPREFIX=$out/prefix
 wineboot -i >/dev/null 2>&1
 wineserver -w
@@ -78,12 +94,6 @@ for file in "$root/examples/example.tst" "$out/Пример теста.tst" "$ou
 done
 
 echo "== Окно под Xvfb"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=$display
 WINEPATH= wine "$inst/zachet.exe" 'C:\Program Files\Зачёт\examples\example.tst' >/dev/null 2>&1 &
 app=$!
 if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Тест$' 2>/dev/null | head -n 1); then
@@ -109,8 +119,6 @@ linux_size=$(sed -n 's/^# info window //p' "$out/layout-linux.txt")
     fail "окно zachet.exe размером ${shot_size:-?}, в Linux $linux_size"
 python3 "$root/scripts/windows/compare-layout.py" "$out/layout-linux.txt" "$out/layout-windows.txt" ||
     fail "окно под Wine расположено не так, как в Linux"
-kill $xvfb 2>/dev/null || true
-trap - EXIT
 
 echo "== Удаление /S"
 wine "$inst/uninstall.exe" /S >/dev/null 2>&1 || true
