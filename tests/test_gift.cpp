@@ -601,6 +601,9 @@ class TestGift : public QObject {
             WriteTst(MakeBank("Подтема/раздел", tricky), TextEncoding::Utf8).bytes);
     }
     void exportsReadByAnotherGiftParser() {
+#if defined(Q_OS_WIN)
+        QSKIP("the other parser runs on Linux's node: the Linux suite compares the export");
+#endif
         QFETCH(QByteArray, tst);
         const auto unavailable = [](const QString& why) {
             // CI installs the parser; elsewhere its absence only skips the comparison.
