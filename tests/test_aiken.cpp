@@ -60,9 +60,8 @@ class TestAiken : public QObject {
     void brokenQuestionsAreSkipped_data() {
         QTest::addColumn<QByteArray>("aiken");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no answer line: the next text starts a question")
-            << QByteArray("Q\nA. a\nB. b\n")
-            << "11:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";
+        QTest::newRow("no answer line before a blank line: told at the question")
+            << QByteArray("Q\nA. a\nB. b\n") << "6:1: error: у вопроса нет строки «ANSWER: буква»";
         QTest::newRow("letter without an answer")
             << QByteArray("Q\nA. a\nB. b\nANSWER: C") << "9:9: error: нет ответа с буквой «C»";
         QTest::newRow("two letters") << QByteArray("Q\nA. a\nB. b\nANSWER: A, B")

@@ -63,6 +63,7 @@ struct Pending {
     PosText text;
     std::vector<char> letters;
     std::vector<PosText> answers;
+    bool blankAfterAnswers = false;  // a text after it starts the next question
 };
 
 class AikenReader {
@@ -130,6 +131,9 @@ bool IsAnswerLine(const PosText& line) {
 void AikenReader::Line(PosText& line) {
     if (line.empty()) {
         skipping_ = false;
+        if (pending_ && !pending_->answers.empty()) {
+            pending_->blankAfterAnswers = true;
+        }
         return;
     }
     if (skipping_) {
@@ -166,7 +170,12 @@ void AikenReader::Line(PosText& line) {
         return;
     }
     if (!pending_->answers.empty()) {
-        Broken(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
+        // After a blank line the fault is the question above it, not this one.
+        if (pending_->blankAfterAnswers) {
+            Broken(pending_->start, "у вопроса нет строки «ANSWER: буква»");
+        } else {
+            Broken(at, "ожидался вариант ответа («A. текст») или строка «ANSWER: буква»");
+        }
         pending_ =
             Pending{at, std::move(Held(line)), {}, {}};  // read on from here as a new question
         return;
