@@ -691,6 +691,10 @@ class TestLoader : public QObject {
             << qint64(kMaxFileBytes + 1)
             << u"файл слишком большой (67108865\u00A0байт): «Зачёт» читает файлы не больше "
                "64\u00A0МиБ"_s;
+        QTest::newRow("a size whose noun takes another form")
+            << qint64(kMaxFileBytes + 8)
+            << u"файл слишком большой (67108872\u00A0байта): «Зачёт» читает файлы не больше "
+               "64\u00A0МиБ"_s;
     }
     void filesAreReadUpToTheCap() {
         // The example, then zero bytes up to the size: never read as fields. Made sparse,
