@@ -138,6 +138,12 @@ class TestChecker : public QObject {
             << ":3:1: предупреждение: ни один ответ не отмечен правильным";
         QTest::newRow("no answers")
             << one("\"C\",#TRUE#,1,1", "\"Q\",0") << ":3:1: предупреждение: у вопроса нет ответов";
+        QTest::newRow("no question text")
+            << one("\"C\",#TRUE#,1,1", "\"\",1,\"a\",#TRUE#")
+            << ":3:1: предупреждение: у вопроса нет текста: ученик увидит только ответы";
+        QTest::newRow("question text of blanks only")
+            << one("\"C\",#TRUE#,1,1", "\" \",1,\"a\",#TRUE#")
+            << ":3:1: предупреждение: у вопроса нет текста";
         QTest::newRow("more than six answers")
             << one("\"C\",#TRUE#,1,1",
                    "\"Q\",7,\"1\",#FALSE#,\"2\",#FALSE#,\"3\",#FALSE#,\"4\",#FALSE#,\"5\",#FALSE#,"

@@ -144,6 +144,8 @@ class TestConvertCli : public QObject {
             << QByteArray("Q {=a ~b}\n\nR {~a ~b}") << "ни один ответ не отмечен правильным";
         QTest::newRow("seven answers")
             << QByteArray("Q {=1 ~2 ~3 ~4 ~5 ~6 ~7}") << "у вопроса 7\u00A0ответов";
+        QTest::newRow("title and no text")
+            << QByteArray("::Пусто:: {=a ~b}\n\nR {~a =b}") << "у вопроса нет текста";
     }
     void writtenFilesPassTheCheckerUnlessTheInputEarnedAWarning() {
         QFETCH(QByteArray, gift);

@@ -200,6 +200,7 @@ std::vector<Fixture> Fixtures() {
                       .Replace(11, std::vector<std::string>{})
                       .Replace(12, std::vector<std::string>{})
                       .Cp1251()));
+    add(CheckTest(EditedExample().Replace(9, "\"\",3").Cp1251()));
     add(CheckTest(
         EditedExample()
             .Replace(9, "\"Сколько будет 2 + 2?\",7")

@@ -29,7 +29,15 @@ std::string Num(int v) {
     return std::to_string(v);
 }
 
+bool IsBlankText(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
 void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, Warnings& out) {
+    if (IsBlankText(q.Text)) {
+        out.Warn({map.text, "у вопроса нет текста: ученик увидит только ответы"});
+    }
     const int n = q.AnswerCount;
     if (n == 0) {
         out.Warn({map.text, "у вопроса нет ответов: он засчитывается всегда"});
