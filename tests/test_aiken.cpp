@@ -131,6 +131,15 @@ class TestAiken : public QObject {
                            "ровно один правильный ответ, а здесь 0"_s));
     }
 
+    void emptyAnswerIsWrittenWithAWarning() {
+        const Conversion c = FromAiken("Q\nA. a\nB.\nANSWER: A", FileFormat::Aiken);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(QByteArray::fromStdString(c.bytes), QByteArray("Q\nA. a\nB. \nANSWER: A\n\n"));
+        QVERIFY2(
+            NotesText(c.notes).contains(u"warning: пустой ответ записан строкой «B.» без текста"_s),
+            qPrintable(NotesText(c.notes)));
+    }
+
     void singleAnswerTestsComeBack() {
         const QByteArray aiken = "Q1\nA. a\nB. b\nANSWER: B\n\nQ2\nA. c\nB. d\nC. e\nANSWER: A\n\n";
         const Conversion once = FromAiken(aiken, FileFormat::Aiken);

@@ -309,8 +309,15 @@ WrittenFile WriteAiken(const TestBank& bank) {
             for (std::size_t k = 0; k < q.Answers.size(); ++k) {
                 const char letter = static_cast<char>('A' + k);
                 const TestPlace ap{place.category, place.question, static_cast<int>(k)};
-                block +=
-                    std::string(1, letter) + ". " + OneLine(q.Answers[k], ap, textIssues) + "\n";
+                const std::string answerText = OneLine(q.Answers[k], ap, textIssues);
+                if (answerText.empty()) {
+                    textIssues.push_back(TextNote(ap, 0, Severity::Warning,
+                                                  std::string("пустой ответ записан строкой «") +
+                                                      letter +
+                                                      ".» без текста: не всякая программа "
+                                                      "примет такой вопрос"));
+                }
+                block += std::string(1, letter) + ". " + answerText + "\n";
                 if (q.Correct[k]) {
                     answer = letter;
                 }
