@@ -59,6 +59,10 @@ class TestConvertCli : public QObject {
         QTest::addColumn<QString>("stderrHas");
         QTest::newRow("help") << QStringList{u"--help"_s} << 0 << "Использование: zachet-convert"
                               << "";
+        QTest::newRow("help on the exit codes")
+            << QStringList{u"--help"_s} << 0
+            << "1 — файл не записан, или записан, но вопросы\nс ошибками пропущены,"
+            << "";
         QTest::newRow("version, before any file")
             << QStringList{u"--version"_s, u"нет.gift"_s} << 0
             << QString::fromUtf8("zachet-convert " ZACHET_VERSION "\n") << "";
