@@ -27,26 +27,25 @@ files+=("$scratch"/*.tst)
 [ -d tests/fixtures/fuzz ] && mapfile -t -O "${#files[@]}" files < <(find tests/fixtures/fuzz -type f ! -name '*.tst' | sort)
 
 differ=0
-for f in "${files[@]}"; do
-    for mode in "" --json; do
-        a=$("$old" $mode "$f" 2>&1; echo "exit $?")
-        b=$("$new" $mode "$f" 2>&1; echo "exit $?")
-        if [ "$a" != "$b" ]; then
-            differ=$((differ + 1))
-            echo "=== $f ${mode:-(summary)}"
-            diff <(printf '%s\n' "$a") <(printf '%s\n' "$b") | head -20
-        fi
-    done
-done
-# All of them at once: summaries apart, and one JSON array.
-for mode in "" --json; do
-    a=$("$old" $mode "${files[@]}" 2>&1; echo "exit $?")
-    b=$("$new" $mode "${files[@]}" 2>&1; echo "exit $?")
+# Runs both checkers with the same arguments; a difference is counted and shown.
+compare() {
+    local label=$1
+    shift
+    local a b
+    a=$("$old" "$@" 2>&1; echo "exit $?")
+    b=$("$new" "$@" 2>&1; echo "exit $?")
     if [ "$a" != "$b" ]; then
         differ=$((differ + 1))
-        echo "=== all files at once ${mode:-(summary)}"
+        echo "=== $label"
         diff <(printf '%s\n' "$a") <(printf '%s\n' "$b") | head -20
     fi
+}
+for f in "${files[@]}"; do
+    compare "$f (summary)" "$f"
+    compare "$f --json" --json "$f"
 done
+# All of them at once: summaries apart, and one JSON array.
+compare "all files at once (summary)" "${files[@]}"
+compare "all files at once --json" --json "${files[@]}"
 echo "${#files[@]} files, $differ outputs differ"
 [ "$differ" -eq 0 ]

@@ -8,9 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fstream>
-#include <iterator>
-
 #include "bank/loader.h"
 #include "bank/text_decode.h"
 #include "bank_builder.h"
@@ -412,13 +409,7 @@ class TestGift : public QObject {
 
     void everySuiteFileComesBackFromGift_data() {
         QTest::addColumn<QString>("path");
-        for (const std::string& path : SuiteTstFiles()) {
-            TestBank bank;
-            try {
-                LoadTestFile(bank, path);
-            } catch (const DiagnosticError&) {
-                continue;
-            }
+        for (const std::string& path : OpenableSuiteTstFiles()) {
             QTest::newRow(qPrintable(QString::fromStdString(path).section(u'/', -2)))
                 << QString::fromStdString(path);
         }
@@ -427,10 +418,7 @@ class TestGift : public QObject {
         QFETCH(QString, path);
         TestBank original;
         LoadTestFile(original, path.toStdString());
-        std::ifstream in(path.toStdString(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        const Trip t = ThroughGift(bytes);
+        const Trip t = ThroughGift(SuiteFileBytes(path.toStdString()));
         QVERIFY2(!t.gift.Failed() && !t.back.Failed(), qPrintable(NotesText(t.back.notes)));
         QCOMPARE(DescribeBank(LoadTstBytes(t.back.bytes)), DescribeBank(original));
     }
@@ -576,17 +564,9 @@ class TestGift : public QObject {
     // right answers of the test, category by category.
     void exportsReadByAnotherGiftParser_data() {
         QTest::addColumn<QByteArray>("tst");
-        for (const std::string& path : SuiteTstFiles()) {
-            TestBank bank;
-            try {
-                LoadTestFile(bank, path);
-            } catch (const DiagnosticError&) {
-                continue;
-            }
-            std::ifstream in(path, std::ios::binary);
+        for (const std::string& path : OpenableSuiteTstFiles()) {
             QTest::newRow(qPrintable(QString::fromStdString(path).section(u'/', -2)))
-                << QByteArray::fromStdString(
-                       {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+                << QByteArray::fromStdString(SuiteFileBytes(path));
         }
         std::vector<std::pair<std::string, QStringList>> tricky;
         for (const char* t : {"// не комментарий", "[HTML]<b>не разметка</b>", "%50% не вес",

@@ -1,6 +1,4 @@
 #include <QTest>
-#include <fstream>
-#include <iterator>
 
 #include "bank/loader.h"
 #include "bank/text_decode.h"
@@ -25,11 +23,6 @@ TestBank BankWithText(const std::string& text) {
         .EmptyCategory(text, 1)
         .Question(text, {{text, true}})
         .Build();
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -97,19 +90,14 @@ class TestTstWriter : public QObject {
         LoadTestFile(bank, path);
         const WrittenFile file = WriteTst(bank);
         QVERIFY(file.notes.empty());
-        QCOMPARE(QByteArray::fromStdString(file.bytes), QByteArray::fromStdString(FileBytes(path)));
+        QCOMPARE(QByteArray::fromStdString(file.bytes),
+                 QByteArray::fromStdString(SuiteFileBytes(path)));
     }
 
     void everySuiteFileComesBackTheSame_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<TextEncoding>("encoding");
-        for (const std::string& path : SuiteTstFiles()) {
-            TestBank bank;
-            try {
-                LoadTestFile(bank, path);
-            } catch (const DiagnosticError&) {
-                continue;  // a file made to be refused holds no bank to keep
-            }
+        for (const std::string& path : OpenableSuiteTstFiles()) {
             const QString name = QString::fromStdString(path).section(u'/', -2);
             QTest::newRow(qPrintable(name + u" cp1251"_s))
                 << QString::fromStdString(path) << TextEncoding::Cp1251;

@@ -3,8 +3,12 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
+#include <variant>
 
+#include "bank/diagnostic.h"
 #include "bank/loader.h"
+#include "bank/read_file.h"
 
 namespace zachet::testing {
 
@@ -70,6 +74,28 @@ std::vector<std::string> SuiteTstFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::vector<std::string> OpenableSuiteTstFiles() {
+    std::vector<std::string> files;
+    for (std::string& path : SuiteTstFiles()) {
+        TestBank bank;
+        try {
+            LoadTestFile(bank, path);
+        } catch (const DiagnosticError&) {
+            continue;
+        }
+        files.push_back(std::move(path));
+    }
+    return files;
+}
+
+std::string SuiteFileBytes(const std::string& path) {
+    auto read = ReadWholeFile(PathFromUtf8(path));
+    if (auto* failure = std::get_if<Diagnostic>(&read)) {
+        throw std::runtime_error(path + ": " + failure->message);
+    }
+    return std::get<std::string>(std::move(read));
 }
 
 }  // namespace zachet::testing

@@ -18,4 +18,10 @@ TestBank LoadTstBytes(const std::string& bytes);
 // Every .tst file of the test suite's data and of the examples, sorted.
 std::vector<std::string> SuiteTstFiles();
 
+// Those of them that open: the files made to be refused hold no bank to keep.
+std::vector<std::string> OpenableSuiteTstFiles();
+
+// A file's bytes, read as the programs read it; a test fails if it cannot be read.
+std::string SuiteFileBytes(const std::string& path);
+
 }  // namespace zachet::testing
