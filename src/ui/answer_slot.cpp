@@ -424,10 +424,6 @@ AnswerArea::AnswerArea(QWidget* frame) : QScrollArea(frame) {
     setWidget(column);
 }
 
-bool AnswerArea::Scrolls() const {
-    return widget()->height() > viewport()->height();
-}
-
 void AnswerArea::Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place) {
     QWidget* holder = widget();
     // The widths the slots were given, kept for when the scroll bar goes again.

@@ -38,7 +38,6 @@ class AnswerSlot final : public QAbstractButton {
     // The whole text in a tip below the slot, asked for from the keyboard. It stays where
     // the pointer may rest until a key, a click or the focus moves on.
     void ShowFullText();
-    const QLabel* FullTextTip() const { return tip_; }
     // Asked before a mouse press counts; without one every press does.
     void SetPressGuard(const PressGuard* guard) { guard_ = guard; }
 
@@ -118,7 +117,6 @@ class AnswerArea final : public QScrollArea {
     // Stacks the slots in `place` (in the column's coordinates, from 0 down to the area's
     // height), letting the area scroll when they need more.
     void Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place);
-    bool Scrolls() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
