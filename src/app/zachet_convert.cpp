@@ -1,12 +1,10 @@
 // zachet-convert: moves a test between the program's .tst files and the GIFT and Aiken
 // text formats of learning platforms.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "bank/info_text.h"
 #include "bank/read_file.h"
 #include "convert/converter.h"
+#include "convert/output_file.h"
 #include "convert/settings_text.h"
 #include "zachet_version.h"
 
@@ -224,33 +223,6 @@ Arguments ParseArguments(int argc, char** argv) {
         }
     }
     return a;
-}
-
-// Written beside the target and renamed over it, so that a failure leaves no half file.
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& why) {
-    std::error_code ec;
-    if (fs::is_directory(PathFromUtf8(path), ec)) {
-        why = "это папка, а не файл";
-        return false;
-    }
-    const std::string temporary = path + ".zachet-convert-tmp";
-    {
-        std::ofstream out(PathFromUtf8(temporary), std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) {
-            fs::remove(PathFromUtf8(temporary), ec);
-            why = "файл не записывается";
-            return false;
-        }
-    }
-    fs::rename(PathFromUtf8(temporary), PathFromUtf8(path), ec);
-    if (ec) {
-        fs::remove(PathFromUtf8(temporary), ec);
-        why = "файл не записывается";
-        return false;
-    }
-    return true;
 }
 
 int Run(const Arguments& a) {
