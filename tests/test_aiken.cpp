@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Conversion FromAiken(const QByteArray& aiken, FileFormat to = FileFormat::Tst) {
-    return Convert(aiken.toStdString(), FileFormat::Aiken, to, "файл", {});
+    return Convert(aiken.toStdString(), FileFormat::Aiken, to, "файл", {}, TextEncoding::Cp1251,
+                   AnswerOrder{.keep = true, .seed = {}});
 }
 
 }  // namespace

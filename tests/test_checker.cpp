@@ -182,6 +182,44 @@ class TestChecker : public QObject {
         QVERIFY2(r.err.contains(Q(path) + warning), qPrintable(r.err));
     }
 
+    // A bank written for a platform that shuffles often has its right answers first.
+    void rightAnswersAtOnePlace_data() {
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("rightFirst");  // the others have it second
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("7 of 10, the least share")
+            << 10 << 7
+            << ".tst: предупреждение: правильный ответ стоит под номером 1 в 7 из 10 вопросов "
+               "с одним правильным ответом: ученик может это заметить; перемешайте ответы";
+        QTest::newRow("3 of 10: second in 7")
+            << 10 << 3 << "правильный ответ стоит под номером 2 в 7 из 10 вопросов";
+        QTest::newRow("21 of 21") << 21 << 21 << "в 21 из 21 вопроса с одним";
+        QTest::newRow("6 of 10, below the share") << 10 << 6 << "";
+        QTest::newRow("9 of 9, too few to tell") << 9 << 9 << "";
+    }
+    void rightAnswersAtOnePlace() {
+        QFETCH(int, questions);
+        QFETCH(int, rightFirst);
+        QFETCH(QString, warning);
+        TstText text;
+        text.Category("К", true, questions + 1);
+        for (int q = 0; q < questions; ++q) {
+            const bool first = q < rightFirst;
+            text.Question("Q" + std::to_string(q), {{"a", first}, {"b", !first}, {"c", false}});
+        }
+        // Neither several right answers nor one answer count.
+        text.Question("R", {{"a", true}, {"b", true}});
+        ScratchFiles files;
+        const std::string path = files.Write("w.tst", text.Utf8());
+        const Run r = Check({Q(path)});
+        QCOMPARE(r.exitCode, 0);
+        if (warning.isEmpty()) {
+            QCOMPARE(r.err, QString());
+        } else {
+            QVERIFY2(r.err.contains(warning), qPrintable(r.err));
+        }
+    }
+
     // Every warning that counts something puts its noun in the form the number asks for.
     void countedWarningsAgreeWithTheirNumbers_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -372,7 +410,8 @@ class TestChecker : public QObject {
         TstText text;
         text.Category("Категория", true, 32767);
         for (int q = 0; q < 32767; ++q) {
-            text.Question("Вопрос " + std::to_string(q), {{"да", true}, {"нет", false}});
+            const bool first = q % 2 == 0;  // right answers at both places: no warning
+            text.Question("Вопрос " + std::to_string(q), {{"да", first}, {"нет", !first}});
         }
         ScratchFiles files;
         const QString path = Q(files.Write("big.tst", text.Utf8()));

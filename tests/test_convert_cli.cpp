@@ -89,6 +89,12 @@ class TestConvertCli : public QObject {
         QTest::newRow("four grades")
             << QStringList{u"--grades"_s, u"1,2,3,4"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--grades» ожидает пять целых чисел через запятую";
+        QTest::newRow("seed not a number")
+            << QStringList{u"--seed=-1"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "«--seed» ожидает целое число от 0";
+        QTest::newRow("keep order with a value")
+            << QStringList{u"--keep-order=1"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
+            << "параметр «--keep-order» пишется без значения";
         QTest::newRow("unknown format")
             << QStringList{u"--to"_s, u"docx"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--to» ожидает tst, gift или aiken, а не «docx»";
@@ -167,6 +173,35 @@ class TestConvertCli : public QObject {
             QVERIFY2(r.err.contains(u": предупреждение: "_s + warning), qPrintable(r.err));
             QVERIFY2(check.err.contains(u": предупреждение: "_s + warning), qPrintable(check.err));
         }
+    }
+
+    // A bank written for a platform, right answers first: the window would show them so.
+    void rightAnswersFirstComeOutSpread() {
+        ScratchFiles files;
+        QByteArray gift;
+        for (int i = 0; i < 12; ++i) {
+            gift += "Вопрос " + QByteArray::number(i) + " {=да ~нет ~может быть}\n\n";
+        }
+        const QString in = Q(files.Write("first.gift", gift.toStdString()));
+        const QString out = Q(files.Path("first.tst"));
+        QCOMPARE(Convert({in, out}).exitCode, 0);
+        const Run check = Check({out});
+        QCOMPARE(check.exitCode, 0);
+        QCOMPARE(check.err, QString());
+        const QByteArray shuffled = FileBytes(out);
+        QCOMPARE(Convert({in, out}).exitCode, 0);
+        QCOMPARE(FileBytes(out), shuffled);
+        QCOMPARE(Convert({u"--seed"_s, u"7"_s, in, out}).exitCode, 0);
+        QVERIFY(FileBytes(out) != shuffled);
+
+        const Run kept = Convert({u"--keep-order"_s, in, out});
+        QCOMPARE(kept.exitCode, 0);
+        const QString warning =
+            u": предупреждение: правильный ответ стоит под номером 1 в 12 из 12\u00A0вопросов "
+            "с одним правильным ответом"_s;
+        QVERIFY2(kept.err.contains(in + warning), qPrintable(kept.err));
+        QVERIFY2(Check({out}).err.contains(out + warning), qPrintable(Check({out}).err));
+        QCOMPARE(FirstQuestion(out)[u"answers"_s][0][u"text"_s].toString(), u"да"_s);
     }
 
     void failureWritesNothing() {

@@ -12,6 +12,7 @@
 #include "bank/text_decode.h"
 #include "bank_builder.h"
 #include "bank_listing.h"
+#include "convert/answer_order.h"
 #include "convert/converter.h"
 #include "convert/gift_writer.h"
 #include "convert/source_text.h"
@@ -25,7 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Conversion FromGift(const QByteArray& gift, const HeaderOptions& options = {}) {
-    return Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл", options);
+    return Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл", options,
+                   TextEncoding::Cp1251, AnswerOrder{.keep = true, .seed = {}});
 }
 
 QByteArray Utf8(const char* text) {
@@ -706,6 +708,91 @@ class TestGift : public QObject {
             NotesText(c.notes).contains(
                 u"1:1: warning: задать нужно 5\u00A0вопросов, а хранится только 2: будут заданы все 2"_s),
             qPrintable(NotesText(c.notes)));
+    }
+
+    // Platforms shuffle answers when they show them; the window shows the file's order.
+    void importedAnswersAreShuffled() {
+        QByteArray gift;
+        for (int i = 0; i < 12; ++i) {
+            gift += "Q" + QByteArray::number(i) + " {=верный ~a ~b ~c}\n\n";
+        }
+        gift += "Важный {=да ~нет ~Все ответы верны. ~ни один из ответов}\n\n";
+        gift += "Особый {~да ~нет =≤}";
+        const auto convert = [&gift](AnswerOrder order) {
+            return Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл", {},
+                           TextEncoding::Utf8, order);
+        };
+        const Conversion c = convert({});
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        const std::vector<Вопрос>& questions = c.bank.Categories.at(0).Questions;
+        // The right answer stands at each of the four places three times.
+        std::array<int, 4> atPlace{};
+        for (int i = 0; i < 12; ++i) {
+            const Вопрос& q = questions[static_cast<std::size_t>(i)];
+            QStringList answers;
+            for (std::size_t k = 0; k < q.Answers.size(); ++k) {
+                answers << QString::fromStdString(q.Answers[k]) + (q.Correct[k] ? u"+"_s : u""_s);
+                if (q.Correct[k]) {
+                    ++atPlace.at(k);
+                }
+            }
+            answers.sort();
+            QCOMPARE(answers.join(u' '), u"a b c верный+"_s);
+        }
+        QCOMPARE(atPlace, (std::array<int, 4>{3, 3, 3, 3}));
+        // Answers that speak of the others stay after them, in their order.
+        QCOMPARE(questions[12].Answers.at(2), std::string("Все ответы верны."));
+        QCOMPARE(questions[12].Answers.at(3), std::string("ни один из ответов"));
+        // Where an answer came from moves with it.
+        std::size_t wide = 0;
+        while (questions[13].Answers.at(wide) != "≤") {
+            ++wide;
+        }
+        QVERIFY(questions[13].Correct.at(wide));
+        QCOMPARE(DescribeBank(LoadTstBytes(c.bytes)), DescribeBank(c.bank));
+        const Conversion cp1251 = Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst,
+                                          "файл", {}, TextEncoding::Cp1251, {});
+        QVERIFY2(NotesText(cp1251.notes).contains(u"27:19: error: символа «≤»"_s),
+                 qPrintable(NotesText(cp1251.notes)));
+
+        // The same input and seed give the same file; another seed another one.
+        QCOMPARE(convert({}).bytes, c.bytes);
+        QCOMPARE(convert({.keep = false, .seed = SeedOfBytes(gift.toStdString())}).bytes, c.bytes);
+        QVERIFY(convert({.keep = false, .seed = 1}).bytes != c.bytes);
+        const Conversion kept = convert({.keep = true, .seed = {}});
+        QCOMPARE(kept.bank.Categories.at(0).Questions.at(0).Answers,
+                 (std::vector<std::string>{"верный", "a", "b", "c"}));
+    }
+
+    // A seed gives one order on every system: the generator and the seed from the bytes
+    // are defined to the bit. The orders below were worked out apart, from SplitMix64's
+    // definition.
+    void aSeedGivesOneOrderEverywhere() {
+        QCOMPARE(SeedOfBytes(""), std::uint64_t{0xCBF29CE484222325});
+        QCOMPARE(SeedOfBytes("a"), std::uint64_t{0xAF63DC4C8601EC8C});
+        const Conversion c =
+            Convert("Q {~1 ~2 ~3 ~4 ~5 ~6}\n\nR {=1 =2 ~3 ~4 ~5 ~6}", FileFormat::Gift,
+                    FileFormat::Tst, "файл", {}, TextEncoding::Utf8, {.keep = false, .seed = 42});
+        QCOMPARE(DescribeBank(c.bank, false),
+                 u"# файл\n? Q\n- 5\n- 4\n- 1\n- 3\n- 6\n- 2\n? R\n- 3\n- 4\n+ 2\n- 5\n- 6\n+ 1"_s);
+    }
+
+    void answersThatReferToTheOthers_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("refers");
+        QTest::newRow("as listed") << u"все ответы верны"_s << true;
+        QTest::newRow("capitals, ё, a full stop") << u"  Всё вышеперечисленное. "_s << true;
+        QTest::newRow("English") << u"None of the Above"_s << true;
+        QTest::newRow("both") << u"Оба варианта верны"_s << true;
+        QTest::newRow("no right answer") << u"Нет верного ответа!"_s << true;
+        QTest::newRow("only the start of a phrase") << u"все"_s << false;
+        QTest::newRow("a phrase inside an answer") << u"все ответы верны, кроме А"_s << false;
+        QTest::newRow("an ordinary answer") << u"все числа чётные"_s << false;
+    }
+    void answersThatReferToTheOthers() {
+        QFETCH(QString, answer);
+        QFETCH(bool, refers);
+        QCOMPARE(RefersToOtherAnswers(answer.toStdString()), refers);
     }
 
     void defaultGradeScale_data() {

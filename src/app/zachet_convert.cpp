@@ -1,5 +1,7 @@
 // zachet-convert: moves a test between the program's .tst files and the GIFT and Aiken
 // text formats of learning platforms.
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -43,6 +45,10 @@ void PrintHelp(std::ostream& out) {
            "                  меньше половины — 2, от половины — 3, от 70 % — 4, от 85 % — 5\n"
            "  --utf8          записать .tst в UTF-8 (с меткой порядка байтов),\n"
            "                  а не в Windows-1251\n"
+           "  --seed N        перемешать ответы вопросов иначе: N — целое число от 0;\n"
+           "                  без него порядок задаёт сам входной файл, и тот же файл\n"
+           "                  всегда даёт тот же результат\n"
+           "  --keep-order    оставить ответы в порядке входного файла\n"
            "  --help          показать эту справку\n"
            "  --version       показать версию программы\n"
            "\n"
@@ -51,6 +57,12 @@ void PrintHelp(std::ostream& out) {
            "задать (верно/неверно, краткий ответ, числовые, на соответствие, эссе),\n"
            "пропускаются с предупреждением; в вопросе с пропущенным словом на месте\n"
            "ответов стоит «_____».\n"
+           "\n"
+           "При переводе из GIFT и Aiken в .tst ответы каждого вопроса перемешиваются:\n"
+           "«Зачёт» показывает их в порядке файла, а на платформах правильный ответ\n"
+           "часто стоит первым. Ответы вроде «все ответы верны» или «ни один из ответов»\n"
+           "остаются последними. Файл GIFT, который эта команда записала из .tst,\n"
+           "сохраняет порядок ответов.\n"
            "\n"
            "Ошибки и предупреждения печатаются в поток ошибок в виде\n"
            "ВХОД:СТРОКА:СТОЛБЕЦ: ошибка: ОПИСАНИЕ; после первых 100 ошибок печатается\n"
@@ -131,6 +143,7 @@ struct Arguments {
     std::optional<FileFormat> from;
     std::optional<FileFormat> to;
     HeaderOptions header;
+    AnswerOrder order;
     bool utf8 = false;
     bool help = false;
     bool version = false;
@@ -188,8 +201,8 @@ Arguments ParseArguments(int argc, char** argv) {
             }
             return *f;
         };
-        const bool flag =
-            arg == "--help" || arg == "--version" || arg == "--strict" || arg == "--utf8";
+        const bool flag = arg == "--help" || arg == "--version" || arg == "--strict" ||
+                          arg == "--utf8" || arg == "--keep-order";
         if (flag && inlineValue) {
             throw UsageError("параметр «" + arg + "» пишется без значения");
         }
@@ -201,6 +214,19 @@ Arguments ParseArguments(int argc, char** argv) {
             a.header.strict = true;
         } else if (arg == "--utf8") {
             a.utf8 = true;
+        } else if (arg == "--keep-order") {
+            a.order.keep = true;
+        } else if (arg == "--seed") {
+            const std::string v = value();
+            std::uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || ec != std::errc{} || end != v.data() + v.size()) {
+                throw UsageError(
+                    "«--seed» ожидает целое число от 0 до 18446744073709551615, "
+                    "а не «" +
+                    v + "»");
+            }
+            a.order.seed = seed;
         } else if (arg == "--from") {
             a.from = format(value());
         } else if (arg == "--to") {
@@ -257,7 +283,7 @@ int Run(const Arguments& a) {
     const std::u8string stemUtf8 = PathFromUtf8(in).stem().u8string();
     const std::string stem(stemUtf8.begin(), stemUtf8.end());
     const Conversion c = Convert(*bytes, *from, *to, stem, a.header,
-                                 a.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
+                                 a.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251, a.order);
     for (const Diagnostic& n : c.notes) {
         std::cerr << FormatDiagnostic(in, n) << '\n';
     }

@@ -105,11 +105,47 @@ void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked
     }
 }
 
+// Platforms shuffle answers when they show them, so a bank written for one often has its
+// right answers first; the window shows them in the file's order, and a student who
+// notices needs to read nothing else.
+void CheckRightAnswerPlaces(const TestBank& bank, Warnings& out) {
+    constexpr long kFewestQuestions = 10;
+    constexpr long kSharePercent = 70;
+    std::vector<long> atPlace;
+    long oneAnswer = 0;
+    for (const Категория& cat : bank.Categories) {
+        for (const Вопрос& q : cat.Questions) {
+            if (q.Answers.size() < 2 || std::count(q.Correct.begin(), q.Correct.end(), true) != 1) {
+                continue;
+            }
+            const auto place = static_cast<std::size_t>(
+                std::find(q.Correct.begin(), q.Correct.end(), true) - q.Correct.begin());
+            atPlace.resize(std::max(atPlace.size(), place + 1));
+            ++atPlace[place];
+            ++oneAnswer;
+        }
+    }
+    if (oneAnswer < kFewestQuestions) {
+        return;
+    }
+    const auto most = std::max_element(atPlace.begin(), atPlace.end());
+    if (*most * 100 < oneAnswer * kSharePercent) {
+        return;
+    }
+    static constexpr NounForms kOfQuestions{"вопроса", "вопросов", "вопросов"};
+    out.Warn({{},
+              "правильный ответ стоит под номером " + Num(int(most - atPlace.begin()) + 1) + " в " +
+                  Num(int(*most)) + " из " + CountedNoun(oneAnswer, kOfQuestions) +
+                  " с одним правильным ответом: ученик может это заметить; перемешайте ответы "
+                  "(zachet-convert перемешивает их, когда переводит тест из GIFT или Aiken)"});
+}
+
 }  // namespace
 
 std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
     Warnings out;
     CheckReplacement(map, out);
+    CheckRightAnswerPlaces(bank, out);
     for (std::size_t k = 1; k < map.thresholds.size(); ++k) {
         if (bank.GradeThresholds[k] < bank.GradeThresholds[k - 1]) {
             out.Warn({map.thresholds[k], "пороги оценок не по возрастанию: порог оценки " +

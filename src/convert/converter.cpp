@@ -133,7 +133,8 @@ ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::stri
 }
 
 Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
-                   const HeaderOptions& options, TextEncoding tstEncoding) {
+                   const HeaderOptions& options, TextEncoding tstEncoding,
+                   const AnswerOrder& order) {
     ReadResult r = ReadTestFile(bytes, from, stem);
     Conversion out;
     out.notes = std::move(r.notes);
@@ -150,6 +151,11 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     }
     const Int16 asked = ApplySettings(r, options, stem);
     TestBank& bank = r.bank;
+    const bool platformOrder =
+        from == FileFormat::Aiken || (from == FileFormat::Gift && !WrittenByWriteGift(bytes));
+    if (platformOrder && to == FileFormat::Tst && !order.keep) {
+        ShuffleAnswers(bank, r.origins, order.seed.value_or(SeedOfBytes(bytes)));
+    }
     if (const auto failure = CheckCountSums(bank, r.map)) {
         out.notes.push_back(*failure);
         out.failed = true;

@@ -8,6 +8,7 @@
 
 #include "bank/test_bank.h"
 #include "bank/text_decode.h"
+#include "convert/answer_order.h"
 #include "convert/read_result.h"
 
 namespace zachet {
@@ -46,7 +47,10 @@ struct Conversion {
 
 // The whole conversion in memory. The header comes from the options, then from the file,
 // then from the defaults: the file's name, no time limit, every question, the usual scale.
+// A GIFT or Aiken file written as .tst gets its answers reordered as `order` says; a .tst
+// copied, a GIFT file that WriteGift wrote, and any export keep them as they stand.
 Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
-                   const HeaderOptions& options, TextEncoding tstEncoding = TextEncoding::Cp1251);
+                   const HeaderOptions& options, TextEncoding tstEncoding = TextEncoding::Cp1251,
+                   const AnswerOrder& order = {});
 
 }  // namespace zachet

@@ -10,6 +10,9 @@ namespace zachet {
 
 namespace {
 
+// The first words WriteGift writes, by which it knows its own files again.
+constexpr std::string_view kHeaderStart = "// Тест программы «Зачёт».";
+
 constexpr std::string_view kMarkers[] = {"[plain]", "[moodle]", "[html]", "[markdown]"};
 
 bool IsEdgeBlank(char c) {
@@ -92,8 +95,9 @@ std::string GiftWriter::Escaped(std::string_view text, const TestPlace& place) {
 }
 
 void GiftWriter::Header(const TestBank& bank, const UnusedHeader& unused) {
+    out_ += kHeaderStart;
     out_ +=
-        "// Тест программы «Зачёт». Строки «// zachet:» хранят его настройки: их читает\n"
+        " Строки «// zachet:» хранят его настройки: их читает\n"
         "// zachet-convert, а другие программы пропускают, как все комментарии.\n";
     const std::string testName = bank.TestName;
     const std::string_view name = Core(testName, {}, false);
@@ -218,6 +222,13 @@ void GiftWriter::Question(const Вопрос& q, int c, int qi) {
 }
 
 }  // namespace
+
+bool WrittenByWriteGift(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
+    return bytes.starts_with(kHeaderStart);
+}
 
 WrittenFile WriteGift(const TestBank& bank, const UnusedHeader& unused) {
     WrittenFile result;
