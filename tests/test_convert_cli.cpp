@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -20,12 +22,30 @@ Run Start(const char* program, const QStringList& args) {
     return RunProgram(QString::fromUtf8(program), args);
 }
 
-Run Convert(const QStringList& args) {
-    return Start(ZACHET_CONVERT, args);
-}
-
 Run Check(const QStringList& args) {
     return Start(ZACHET_CHECK, args);
+}
+
+// What the checker refused of the .tst files the converter said it wrote.
+QStringList refusedAfterSuccess;
+
+// Every .tst the converter reports written goes through the checker too: the converter
+// must never report success for a file the program will not open.
+Run Convert(const QStringList& args) {
+    const Run r = Start(ZACHET_CONVERT, args);
+    const QString written = u"Записан файл "_s;
+    if (r.out.startsWith(written)) {
+        const QString first = r.out.section(u'\n', 0, 0);
+        const qsizetype format = first.lastIndexOf(u" (формат "_s);
+        const QString path = first.mid(written.size(), format - written.size());
+        if (first.mid(format).startsWith(u" (формат .tst"_s)) {
+            const Run check = Start(ZACHET_CHECK, {path});
+            if (check.exitCode != 0) {
+                refusedAfterSuccess << path + u": "_s + check.err;
+            }
+        }
+    }
+    return r;
 }
 
 QString Q(const std::string& s) {
@@ -52,6 +72,11 @@ class TestConvertCli : public QObject {
     Q_OBJECT
 
   private slots:
+    void cleanup() {
+        const QStringList refused = std::exchange(refusedAfterSuccess, {});
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+    }
+
     void usage_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
@@ -202,6 +227,37 @@ class TestConvertCli : public QObject {
         QVERIFY2(kept.err.contains(in + warning), qPrintable(kept.err));
         QVERIFY2(Check({out}).err.contains(out + warning), qPrintable(Check({out}).err));
         QCOMPARE(FirstQuestion(out)[u"answers"_s][0][u"text"_s].toString(), u"да"_s);
+    }
+
+    void textsTheProgramRefusesAreNotWritten_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("error");
+        const QByteArray question = "Q {=a ~b}\n";
+        const QByteArray longText(65537, 'x');
+        QTest::newRow("--name") << QStringList{u"--name"_s, QString::fromLatin1(longText)}
+                                << question << ": ошибка: название теста из --name длиннее";
+        QTest::newRow("a name setting")
+            << QStringList{} << "// zachet: name = " + longText + "\n" + question
+            << ":1:4: ошибка: название теста длиннее";
+        QTest::newRow("$CATEGORY") << QStringList{} << "$CATEGORY: " + longText + "\n" + question
+                                   << ":1:12: ошибка: название категории длиннее";
+    }
+    void textsTheProgramRefusesAreNotWritten() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, error);
+        ScratchFiles files;
+        const QString in = Q(files.Write("long.gift", gift.toStdString()));
+        const QString out = Q(files.Path("long.tst"));
+        const Run r = Convert(options + QStringList{in, out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(in + error +
+                                  u" 65536\u00A0символов: «Зачёт» такой тест не "
+                                  "откроет\n"_s),
+                 qPrintable(r.err.left(300)));
+        QVERIFY(!QFile::exists(out));
     }
 
     void failureWritesNothing() {

@@ -96,6 +96,9 @@ class TestGift : public QObject {
                    "$CATEGORY: Дроби 1//2\nТретий {=a ~b}")
             << "# файл\n? До категорий\n+ a\n- b\n# Алгебра\n? Первый\n+ a\n- b\n"
                "# Геометрия/Треугольники\n? Второй\n+ a\n- b\n# Дроби 1//2\n? Третий\n+ a\n- b";
+        QTest::newRow("the platform's top category is the file's")
+            << Utf8("Q {=a ~b}\n\n$CATEGORY: $course$/top\n\nR {=c ~d}")
+            << "# файл\n? Q\n+ a\n- b\n# файл\n? R\n+ c\n- d";
         QTest::newRow("categories without questions left out")
             << Utf8("$CATEGORY: $course$/top\n\n$CATEGORY: Пустая\n\n$CATEGORY: Б\nQ {=a ~b}")
             << "# Б\n? Q\n+ a\n- b";
@@ -357,12 +360,13 @@ class TestGift : public QObject {
         QTest::newRow("only broken questions")
             << Utf8("Q {=a ~b\n\nR } {=a}") << "0:0: error: в файле нет ни одного вопроса";
         QTest::newRow("empty file") << QByteArray() << "0:0: error: в файле нет ни одного вопроса";
-        QByteArray many;
-        for (int i = 0; i <= 32767; ++i) {
-            many += "Q {=a ~b}\n\n";
-        }
-        QTest::newRow("more questions than the window counts")
-            << many << "65535:1: error: в категории больше 32767 вопросов";
+        QTest::newRow("category name longer than the program opens")
+            << "$CATEGORY: " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
+            << "1:12: error: название категории длиннее 65536\u00A0символов: «Зачёт» такой тест "
+               "не откроет";
+        QTest::newRow("test name longer than the program opens")
+            << "// zachet: name = " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
+            << "1:4: error: название теста длиннее 65536\u00A0символов";
     }
     void errorsStopTheConversion() {
         QFETCH(QByteArray, gift);
@@ -371,6 +375,32 @@ class TestGift : public QObject {
         QVERIFY(c.Failed());
         QVERIFY(c.bytes.empty());
         QVERIFY2(NotesText(c.notes).contains(error), qPrintable(NotesText(c.notes)));
+    }
+
+    // A category holds at most 32767 questions: the first are written, the rest left out
+    // with one error, as other broken questions are.
+    void questionsPastTheMostAreLeftOutWithOneError_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<int>("linesEach");
+        QTest::newRow("GIFT") << int(FileFormat::Gift) << QByteArray("Q {=a ~b}\n\n") << 2;
+        QTest::newRow("Aiken") << int(FileFormat::Aiken) << QByteArray("Q\nA. a\nB. b\nANSWER: A\n")
+                               << 4;
+    }
+    void questionsPastTheMostAreLeftOutWithOneError() {
+        QFETCH(int, format);
+        QFETCH(QByteArray, question);
+        QFETCH(int, linesEach);
+        const QByteArray file = question.repeated(32767 + 3);
+        const Conversion c =
+            Convert(file.toStdString(), FileFormat(format), FileFormat::Tst, "файл", {});
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 3);
+        QCOMPARE(c.bank.Categories.at(0).Questions.size(), std::size_t{32767});
+        QCOMPARE(NotesText(c.notes),
+                 u"%1:1: error: в категории больше 32767 вопросов: записаны первые 32767, "
+                 "остальные пропущены (3\u00A0вопроса)"_s.arg(32767 * linesEach + 1));
+        QCOMPARE(LoadTstBytes(c.bytes).Categories.at(0).Questions.size(), std::size_t{32767});
     }
 
     void errorsPastAHundredAreCounted() {

@@ -87,6 +87,13 @@ class AikenReader {
         if (pending_) {
             Broken(pending_->start, "у вопроса нет строки «ANSWER: буква»");
         }
+        if (pastTheMost_ > 0) {
+            AddNote(result_.notes, result_.cut,
+                    {firstPastTheMost_,
+                     Severity::Error,
+                     QuestionsPastTheMostMessage(pastTheMost_),
+                     {}});
+        }
         Категория& c = result_.bank.Categories.front();
         c.QuestionCount = static_cast<Int16>(c.Questions.size());
         result_.bank.CategoryCount = 1;
@@ -121,6 +128,8 @@ class AikenReader {
     ReadResult result_;
     std::optional<Pending> pending_;
     bool skipping_ = false;
+    long pastTheMost_ = 0;  // questions beyond the 32767 a category holds
+    SourcePos firstPastTheMost_;
 };
 
 // "ANSWER:" in any case, and the letter after it.
@@ -205,7 +214,10 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
     }
     Категория& c = result_.bank.Categories.front();
     if (c.Questions.size() >= static_cast<std::size_t>(kInt16Max)) {
-        Error(p.start, "в файле больше 32767 вопросов");
+        if (pastTheMost_++ == 0) {
+            firstPastTheMost_ = p.start;
+        }
+        ++result_.broken;
         return;
     }
     Вопрос q;

@@ -5,6 +5,8 @@
 #include "bank/bank_check.h"
 #include "bank/field_reader.h"
 #include "bank/open_test.h"
+#include "bank/russian_number.h"
+#include "bank/utf8.h"
 #include "convert/aiken.h"
 #include "convert/gift_reader.h"
 #include "convert/gift_writer.h"
@@ -113,6 +115,42 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
     return asked16;
 }
 
+// The program refuses a file with a text longer than kMaxTextChars: the readers leave out
+// questions with one, and these are the texts that come from elsewhere, the settings and
+// the command line. Each one too long is an error at the place it came from.
+// Returns whether one was.
+bool CheckTextLengths(const TestBank& bank, const BankOrigins& origins, bool nameGiven,
+                      std::vector<Diagnostic>& notes, NotesCut& cut) {
+    bool any = false;
+    const std::string limit = " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
+                              ": «Зачёт» такой тест не откроет";
+    const auto check = [&](const std::string& text, const TestPlace& place, std::string what) {
+        if (CountCodePoints(text) <= kMaxTextChars) {
+            return;
+        }
+        const TextOrigin* origin = origins.Find(place);
+        any = true;
+        AddNote(notes, cut,
+                {origin ? origin->At(0) : SourcePos{}, Severity::Error, what + limit, {}});
+    };
+    check(bank.TestName, {}, nameGiven ? "название теста из --name" : "название теста");
+    for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
+        const Категория& cat = bank.Categories[c];
+        const int ci = static_cast<int>(c);
+        check(cat.Name, {ci}, "название категории");
+        for (std::size_t q = 0; q < cat.Questions.size(); ++q) {
+            const Вопрос& question = cat.Questions[q];
+            const int qi = static_cast<int>(q);
+            check(question.Text, {ci, qi}, "текст вопроса");
+            for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+                check(question.Answers[k], {ci, qi, static_cast<int>(k)},
+                      "ответ " + std::to_string(k + 1));
+            }
+        }
+    }
+    return any;
+}
+
 }  // namespace
 
 std::array<Int16, 5> DefaultGradeThresholds(Int16 asked) {
@@ -172,6 +210,12 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
                      ") больше числа задаваемых вопросов (" + std::to_string(asked) +
                      "): оценку 5 получить нельзя",
                  {}});
+    }
+    if (to == FileFormat::Tst) {
+        if (CheckTextLengths(bank, r.origins, options.name.has_value(), out.notes, out.cut)) {
+            out.failed = true;
+            return sorted();
+        }
     }
     const UnusedHeader unused{r.settings.unusedFlag.value.value_or(false),
                               r.settings.unusedText.value.value_or("")};

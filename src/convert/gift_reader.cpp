@@ -204,6 +204,8 @@ struct CategoryDraft {
     std::vector<BankOrigins::Question> origins;
     std::vector<SourceMap::Question> map;
     int skipped = 0;
+    long pastTheMost = 0;  // questions beyond the 32767 a category holds
+    SourcePos firstPastTheMost;
 };
 
 class GiftReader {
@@ -330,6 +332,13 @@ void GiftReader::StartCategory(const PosText& rest, SourcePos at) {
             name = Slice(name, end + 2, name.size());
             if (StartsWith(name, 0, "top/", false)) {
                 name = Slice(name, 4, name.size());
+            } else if (name.size() == 3 && StartsWith(name, 0, "top", false)) {
+                // The platform's default category: its questions stand at the top, where
+                // the questions before any $CATEGORY go.
+                categories_.emplace_back();
+                categories_.back().name.text = categories_.front().name.text;
+                categories_.back().settings.start = at;
+                return;
             }
         }
     }
@@ -552,7 +561,10 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
                              SourcePos markerPos, std::vector<AnswerDraft>& answers) {
     CategoryDraft& cat = categories_.back();
     if (cat.questions.size() >= static_cast<std::size_t>(kInt16Max)) {
-        Error(start, "в категории больше 32767 вопросов");
+        if (cat.pastTheMost++ == 0) {
+            cat.firstPastTheMost = start;
+        }
+        ++result_.broken;
         return;
     }
     if (answers.size() > static_cast<std::size_t>(kInt16Max)) {
@@ -669,6 +681,13 @@ void GiftReader::Finalize() {
     TestBank& bank = result_.bank;
     long questions = 0;
     for (CategoryDraft& draft : categories_) {
+        if (draft.pastTheMost > 0) {
+            AddNote(result_.notes, result_.cut,
+                    {draft.firstPastTheMost,
+                     Severity::Error,
+                     QuestionsPastTheMostMessage(draft.pastTheMost),
+                     {}});
+        }
         const bool hasSettings = draft.settings.ask.value || draft.settings.inUse.value;
         if (draft.questions.empty() && !hasSettings) {
             if (draft.skipped > 0) {

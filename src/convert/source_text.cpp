@@ -117,6 +117,12 @@ std::string QuestionTextTooLong() {
     return TooLongForTheProgram(question);
 }
 
+std::string QuestionsPastTheMostMessage(long leftOut) {
+    return "в категории больше " + std::to_string(kInt16Max) + " вопросов: записаны первые " +
+           std::to_string(kInt16Max) + ", остальные пропущены (" +
+           CountedNoun(leftOut, kQuestionNoun) + ")";
+}
+
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
                      std::vector<Diagnostic>& notes) {
     if (facts.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(bytes)) {

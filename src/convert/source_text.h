@@ -69,6 +69,10 @@ std::string TooLongForTheProgram(const Вопрос& question);
 // The same for a question's text.
 std::string QuestionTextTooLong();
 
+// The one error for the questions past the 32767 a category holds: the first are
+// written, these are left out.
+std::string QuestionsPastTheMostMessage(long leftOut);
+
 // Warnings about the file as a whole that a teacher can act on: KOI8-R read as cp1251,
 // a NUL byte.
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
