@@ -277,7 +277,9 @@ class TestResults : public QObject {
                  finished);
         QCOMPARE(static_cast<int>(said.size()), warnings);
         for (const std::string& w : said) {
-            QVERIFY2(w.starts_with("1_"), w.c_str());  // names the file skipped
+            QVERIFY2(w.starts_with("1_") &&
+                         w.find(": предупреждение: запись пропущена: ") != std::string::npos,
+                     w.c_str());  // names the file skipped
         }
     }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "bank/diagnostic.h"
 #include "bank/utf8.h"
 
 namespace zachet {
@@ -220,6 +221,16 @@ std::string StudentKey(const AttemptRecord& record) {
            FoldText(record.Group);
 }
 
+std::string ShownPath(const std::string& path) {
+    std::string valid;
+    AppendValidUtf8(valid, path);
+    return VisibleExcerpt(valid, 300);
+}
+
+std::string RecordWarning(const std::string& file, const std::string& message) {
+    return FormatDiagnostic(ShownPath(file), {{}, Severity::Warning, message, std::nullopt});
+}
+
 std::vector<Attempt> PairRecords(std::vector<FoundRecord> records,
                                  std::vector<std::string>& warnings) {
     std::vector<Attempt> attempts;
@@ -235,15 +246,17 @@ std::vector<Attempt> PairRecords(std::vector<FoundRecord> records,
         std::optional<AttemptRecord>& slot = isEnd ? a.end : a.start;
         std::string& slotFile = isEnd ? a.endFile : a.startFile;
         if (slot) {
-            warnings.push_back(found.file + ": пропущена: попытка " + id +
-                               " уже записана в файле " + slotFile);
+            warnings.push_back(RecordWarning(found.file, "запись пропущена: попытка " + id +
+                                                             " уже записана в файле " +
+                                                             ShownPath(slotFile)));
             continue;
         }
         const std::optional<AttemptRecord>& other = isEnd ? a.start : a.end;
         if (other && !SameAttemptSubject(*other, found.record)) {
-            warnings.push_back(found.file + ": пропущена: попытка " + id + " в файле " +
-                               (isEnd ? a.startFile : a.endFile) +
-                               " записана с другим учеником, тестом или временем начала");
+            warnings.push_back(RecordWarning(
+                found.file, "запись пропущена: попытка " + id + " в файле " +
+                                ShownPath(isEnd ? a.startFile : a.endFile) +
+                                " записана с другим учеником, тестом или временем начала"));
             continue;
         }
         slot = std::move(found.record);

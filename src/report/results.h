@@ -44,6 +44,13 @@ std::string StudentKey(const AttemptRecord& record);
 // A text folded as StudentKey folds each of its parts.
 std::string FoldText(std::string_view text);
 
+// A path fit for a warning: valid UTF-8, control characters shown by their pictures, cut
+// when absurdly long.
+std::string ShownPath(const std::string& path);
+
+// "FILE: предупреждение: MESSAGE" for a record file.
+std::string RecordWarning(const std::string& file, const std::string& message);
+
 // Pairs start and end records by attempt id. A second record of the same kind and id is
 // skipped with a warning, as is an end record that disagrees with its start on the
 // student or the test.
