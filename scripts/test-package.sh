@@ -41,13 +41,14 @@ all_listed_files_exist() {
 # The files a desktop needs are among them.
 expected_files_listed() {
     local missing=0 f size kind
-    local files=(usr/bin/zachet usr/bin/zachet-check usr/bin/zachet-convert
+    local files=(usr/bin/zachet usr/bin/zachet-check usr/bin/zachet-convert usr/bin/zachet-results
         usr/share/applications/$id.desktop usr/share/mime/packages/$id.xml
         usr/share/metainfo/$id.metainfo.xml
         usr/share/icons/hicolor/scalable/apps/$id.svg
         usr/share/icons/hicolor/scalable/mimetypes/$id-test.svg
         usr/share/man/man1/zachet.1.gz usr/share/man/man1/zachet-check.1.gz
         usr/share/man/man1/zachet-convert.1.gz usr/share/man/ru/man1/zachet-convert.1.gz
+        usr/share/man/man1/zachet-results.1.gz usr/share/man/ru/man1/zachet-results.1.gz
         usr/share/doc/zachet/copyright usr/share/doc/zachet/changelog.gz
         usr/share/doc/zachet/format-ru.md usr/share/doc/zachet/guide-ru.md
         usr/share/doc/zachet/examples/example.tst usr/share/doc/zachet/examples/fizika-8.gift)
@@ -150,6 +151,22 @@ check "zachet-convert on the installed GIFT export" output_has "Пропущен
     "$scratch/fizika-8.tst"
 check "zachet-check on what it wrote" output_has "Всего вопросов -  30" \
     "$root/usr/bin/zachet-check" "$scratch/fizika-8.tst"
+check "zachet-results --help" output_has "Использование: zachet-results" \
+    "$root/usr/bin/zachet-results" --help
+check "zachet-results --version" output_is "zachet-results $version" \
+    "$root/usr/bin/zachet-results" --version
+# An attempt that started and never ended, as a results folder keeps it.
+mkdir -p "$scratch/results"
+cat >"$scratch/results/20261221-094005_lab-07_0123456789abcdef0123456789abcdef_start.json" <<'RECORD'
+{"schema":"zachet-attempt","version":1,"record":"start","attempt":"0123456789abcdef0123456789abcdef",
+ "machine":"lab-07","student":{"last_name":"Иванов","first_name":"Пётр","group":"9А"},
+ "test":{"name":"Пример теста","file":"example.tst","sha256":"00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff",
+ "time_limit_minutes":10,"strict":false},"started":"2026-12-21T09:40:05+03:00",
+ "questions":[{"category":1,"number":1},{"category":1,"number":2}]}
+RECORD
+check "zachet-results on a results folder" output_has "! Иванов Пётр" \
+    "$root/usr/bin/zachet-results" --html "$scratch/results.html" "$scratch/results"
+check "zachet-results wrote its page" grep -q "Пример теста" "$scratch/results.html"
 check "lintian" lintian_clean
 check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "the menu entry is under Education" \

@@ -425,6 +425,21 @@ class TestResults : public QObject {
         QCOMPARE(Q(AttemptTable(attempts)), expected);
     }
 
+    void tableOrdersNumbersByValue() {
+        std::vector<Attempt> attempts;
+        for (const char* group : {"10А", "9Б", "11", "9а", "1"}) {
+            attempts.push_back(
+                Unfinished(StartRecord(group, {"Б", "", group}, "2026-12-21T10:00:00Z")));
+        }
+        attempts.push_back(Unfinished(StartRecord("a", {"А", "", "9А"}, "2026-12-21T10:00:00Z")));
+        SortForTable(attempts);
+        QStringList order;
+        for (const Attempt& a : attempts) {
+            order << Q(a.Known().AttemptId);
+        }
+        QCOMPARE(order, (QStringList{u"1"_s, u"a"_s, u"9а"_s, u"9Б"_s, u"10А"_s, u"11"_s}));
+    }
+
     // A name can hold anything a keyboard or a hand-edited record puts in it: none of it may
     // break a line, move the cursor or stretch a column without end.
     void tableKeepsHostileTextsOnTheirLine() {

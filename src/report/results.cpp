@@ -80,6 +80,52 @@ char32_t FoldChar(char32_t c) {
     return c;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Texts in order with their numbers by value, so that group 9А comes before 10А.
+int NaturalCompare(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            const std::size_t si = i;
+            const std::size_t sj = j;
+            while (i < a.size() && IsDigit(a[i])) {
+                ++i;
+            }
+            while (j < b.size() && IsDigit(b[j])) {
+                ++j;
+            }
+            std::string_view x = a.substr(si, i - si);
+            std::string_view y = b.substr(sj, j - sj);
+            while (x.size() > 1 && x.front() == '0') {
+                x.remove_prefix(1);
+            }
+            while (y.size() > 1 && y.front() == '0') {
+                y.remove_prefix(1);
+            }
+            if (x.size() != y.size()) {
+                return x.size() < y.size() ? -1 : 1;
+            }
+            if (x != y) {
+                return x < y ? -1 : 1;
+            }
+            continue;
+        }
+        if (a[i] != b[j]) {
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) {
+        return i < a.size() ? 1 : -1;
+    }
+    return 0;
+}
+
 std::optional<std::int64_t> StartSeconds(const Attempt& a) {
     return ParseTimestamp(a.Known().Started);
 }
@@ -301,8 +347,10 @@ void SortForTable(std::vector<Attempt>& attempts) {
             {FoldText(r.Group), FoldText(r.LastName), FoldText(r.FirstName), std::move(a)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
-        if (std::tie(x.group, x.last, x.first) != std::tie(y.group, y.last, y.first)) {
-            return std::tie(x.group, x.last, x.first) < std::tie(y.group, y.last, y.first);
+        for (const auto part : {&Keyed::group, &Keyed::last, &Keyed::first}) {
+            if (const int c = NaturalCompare(x.*part, y.*part); c != 0) {
+                return c < 0;
+            }
         }
         return StartsBefore(x.attempt, y.attempt);
     });

@@ -69,7 +69,8 @@ bool IsDate(std::string_view text);
 
 bool Matches(const Attempt& attempt, const AttemptFilter& filter);
 
-// The order of the table: group, last name, first name (folded), then start time.
+// The order of the table: group, last name, first name (folded, numbers in them by value:
+// 9А before 10А), then start time.
 void SortForTable(std::vector<Attempt>& attempts);
 
 // "Физика 8 (3f9a0c1e)": a version of a test, by the SHA-256 of its file.
