@@ -56,6 +56,40 @@ const std::array<Utf8Form, 256>& Cp1251Forms() {
     return forms;
 }
 
+// The cp1251 byte of a character beyond ASCII, or 0 when cp1251 has none. Its upper half
+// maps into two blocks, Latin-1 with Cyrillic (below U+0500) and punctuation (U+2000 on),
+// so two direct tables answer where a search of kCp1251High would cost a text's every
+// character. U+FFFD stands for the undefined byte 0x98 only when decoding: never encoded.
+unsigned char Cp1251ByteOf(char32_t cp) {
+    constexpr char32_t kLowEnd = 0x500;
+    constexpr char32_t kPunctuation = 0x2000;
+    constexpr char32_t kPunctuationEnd = 0x2200;
+    struct Tables {
+        std::array<unsigned char, kLowEnd> low{};
+        std::array<unsigned char, kPunctuationEnd - kPunctuation> punctuation{};
+    };
+    static const Tables tables = [] {
+        Tables t;
+        for (std::size_t k = 0; k < kCp1251High.size(); ++k) {
+            const char32_t c = kCp1251High[k];
+            const auto byte = static_cast<unsigned char>(0x80 + k);
+            if (c < kLowEnd) {
+                t.low[c] = byte;
+            } else if (c >= kPunctuation && c < kPunctuationEnd) {
+                t.punctuation[c - kPunctuation] = byte;
+            }
+        }
+        return t;
+    }();
+    if (cp < kLowEnd) {
+        return tables.low[cp];
+    }
+    if (cp >= kPunctuation && cp < kPunctuationEnd) {
+        return tables.punctuation[cp - kPunctuation];
+    }
+    return 0;
+}
+
 // The characters Russian text is written with, beyond ASCII: the evidence that a few
 // bytes that are not UTF-8 are a pasted note, not the encoding of the whole file.
 bool RussianChar(char32_t cp) {
@@ -283,11 +317,9 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
         char byte = replacement;
         if (cp < 0x80) {
             byte = static_cast<char>(cp);
-        } else if (valid && cp != kReplacement) {
-            // U+FFFD stands for the undefined byte 0x98 only when decoding; never encode it.
-            const auto* found = std::find(kCp1251High.begin(), kCp1251High.end(), cp);
-            if (found != kCp1251High.end()) {
-                byte = static_cast<char>(0x80 + (found - kCp1251High.begin()));
+        } else if (valid) {
+            if (const unsigned char high = Cp1251ByteOf(cp); high != 0) {
+                byte = static_cast<char>(high);
             }
         }
         if (byte == replacement && cp >= 0x80 && unencodable &&
