@@ -312,15 +312,13 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t from = i;
-        const bool valid = ScanUtf8(utf8, i).valid;
+        // An invalid stretch reads as U+FFFD, which has no byte: it becomes the replacement.
         const char32_t cp = NextCodePoint(utf8, i);
         char byte = replacement;
         if (cp < 0x80) {
             byte = static_cast<char>(cp);
-        } else if (valid) {
-            if (const unsigned char high = Cp1251ByteOf(cp); high != 0) {
-                byte = static_cast<char>(high);
-            }
+        } else if (const unsigned char high = Cp1251ByteOf(cp); high != 0) {
+            byte = static_cast<char>(high);
         }
         if (byte == replacement && cp >= 0x80 && unencodable &&
             *unencodable == std::string_view::npos) {

@@ -73,7 +73,7 @@ void AppendValidUtf8(std::string& out, std::string_view bytes) {
     }
 }
 
-char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
+char32_t NextCodePointSlow(std::string_view utf8, std::size_t& i) {
     const Utf8Sequence seq = ScanUtf8(utf8, i);
     const auto b0 = static_cast<unsigned char>(utf8[i]);
     if (!seq.valid) {
@@ -92,11 +92,11 @@ char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+char* WriteUtf8(char* out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         cp = 0xFFFD;
     }
-    const auto put = [&](char32_t v) { out += static_cast<char>(v); };
+    const auto put = [&](char32_t v) { *out++ = static_cast<char>(v); };
     if (cp < 0x80) {
         put(cp);
     } else if (cp < 0x800) {
@@ -112,6 +112,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
         put(0x80 | ((cp >> 6) & 0x3F));
         put(0x80 | (cp & 0x3F));
     }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    char form[4];
+    out.append(form, static_cast<std::size_t>(WriteUtf8(form, cp) - form));
 }
 
 std::size_t CountCodePoints(std::string_view utf8) {

@@ -24,10 +24,34 @@ std::size_t FirstInvalidUtf8(std::string_view bytes);
 void AppendValidUtf8(std::string& out, std::string_view bytes);
 
 // One code point at byte i, moving i past it; an invalid stretch reads as U+FFFD.
-char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
+char32_t NextCodePointSlow(std::string_view utf8, std::size_t& i);
+// ASCII and two-byte characters (all of Cyrillic) are most of what a Russian text holds,
+// and are read here without a call.
+inline char32_t NextCodePoint(std::string_view utf8, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < utf8.size()) {
+        const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+        if ((b1 & 0xC0) == 0x80) {
+            i += 2;
+            return (char32_t(b0 & 0x1F) << 6) | (b1 & 0x3F);
+        }
+    }
+    return NextCodePointSlow(utf8, i);
+}
 
 // Appends the UTF-8 form of a code point; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
+
+// The bytes of that form, and the form written into room the caller has made; returns
+// the end of what was written.
+inline std::size_t Utf8Length(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 || cp > 0x10FFFF ? 3 : 4;
+}
+char* WriteUtf8(char* out, char32_t cp);
 
 // Characters in a text, each invalid stretch counted as one, as NextCodePoint reads it.
 std::size_t CountCodePoints(std::string_view utf8);

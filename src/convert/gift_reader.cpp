@@ -498,18 +498,28 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
         kind = "вопрос с кратким ответом";
         return true;
     }
+    // Each answer's text is cut out of the body once its end is known, not grown by
+    // characters.
+    std::size_t textStart = 0;
+    const auto endAnswer = [&](std::size_t end) {
+        if (!answers.empty()) {
+            answers.back().text = Slice(body, textStart, end);
+        }
+    };
     for (std::size_t j = 0; j < body.size(); ++j) {
         const PosChar& ch = body[j];
         if (IsRaw(ch, '=') || IsRaw(ch, '~')) {
+            endAnswer(j);
             answers.push_back({ch.c, ch.pos, std::nullopt, {}, std::nullopt});
+            textStart = j + 1;
             continue;
         }
         if (answers.empty()) {
             Broken(ch.pos, "ответ должен начинаться с «=» (правильный) или «~» (неправильный)");
             return false;
         }
-        answers.back().text.push_back(ch);
     }
+    endAnswer(body.size());
     bool anyWrong = false;
     bool anyPairs = false;
     for (AnswerDraft& a : answers) {

@@ -98,14 +98,20 @@ bool LooksLikeKoi8r(std::string_view bytes) {
 }
 
 std::string TooLongForTheProgram(const Вопрос& question) {
-    const std::string limit = " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
-                              ": «Зачёт» такой тест не откроет, вопрос пропущен";
-    if (CountCodePoints(question.Text) > kMaxTextChars) {
-        return "текст вопроса" + limit;
+    // A text of no more bytes than that has no more characters.
+    const auto tooLong = [](const std::string& text) {
+        return text.size() > kMaxTextChars && CountCodePoints(text) > kMaxTextChars;
+    };
+    const auto limit = [] {
+        return " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
+               ": «Зачёт» такой тест не откроет, вопрос пропущен";
+    };
+    if (tooLong(question.Text)) {
+        return "текст вопроса" + limit();
     }
     for (std::size_t k = 0; k < question.Answers.size(); ++k) {
-        if (CountCodePoints(question.Answers[k]) > kMaxTextChars) {
-            return "ответ " + std::to_string(k + 1) + limit;
+        if (tooLong(question.Answers[k])) {
+            return "ответ " + std::to_string(k + 1) + limit();
         }
     }
     return {};
@@ -204,8 +210,15 @@ const TextOrigin* BankOrigins::Find(const TestPlace& place) const {
 
 PlacedText Place(const PosText& chars) {
     PlacedText out;
+    // Measured first, so that the text is made once at its size.
+    std::size_t bytes = 0;
     for (const PosChar& ch : chars) {
-        AppendUtf8(out.text, ch.c);
+        bytes += Utf8Length(ch.c);
+    }
+    out.text.resize(bytes);
+    char* end = out.text.data();
+    for (const PosChar& ch : chars) {
+        end = WriteUtf8(end, ch.c);
         out.origin.Add(ch.pos);
     }
     return out;
