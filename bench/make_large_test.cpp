@@ -1,6 +1,9 @@
-// Writes a large synthetic test in cp1251: make_large_test FILE [MEGABYTES] [KIND]
-// The test: 32767 questions (the most the window can count) with six answers each, in 16
-// categories. The other kinds are files no teacher writes, for the memory bound:
+// Writes a large synthetic test: make_large_test FILE [MEGABYTES] [KIND]
+// The test: questions of about 640 bytes with six answers each (a long wording, answers of
+// a line), as many as the size takes up to 32767 (the most the window can count), in up to
+// 16 categories; 10 KB makes 16 questions, 1 MB about 1600, 20 MB 32767. In cp1251, or as
+// a platform's GIFT export of the same shape (kind gift, UTF-8). The other kinds are files
+// no teacher writes, for the memory bound:
 //   empty-questions  categories of 32767 empty questions, refused at the second one
 //   quoted-name      a test whose name is the whole file, refused at its length
 //   one-byte         the letter x over and over, no separator
@@ -8,12 +11,14 @@
 //   long-questions   questions of the longest text, in cp1251 Cyrillic: twice as much as UTF-8
 //   marked-questions a UTF-8 mark, then such questions: every byte of them becomes U+FFFD
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bank/text_decode.h"
@@ -22,27 +27,113 @@ namespace {
 
 using zachet::EncodeCp1251;
 
-const std::vector<std::string> kWords = [] {
+constexpr const char* kUtf8Words[] = {
+    "система",   "значение", "алгоритм", "вопрос",     "переменная", "функция",   "массив",
+    "число",     "строка",   "условие",  "цикл",       "память",     "процессор", "файл",
+    "сеть",      "адрес",    "ответ",    "правильный", "ёмкость",    "данные",    "программа",
+    "результат", "таблица",  "поиск",    "сортировка"};
+
+std::vector<std::string> Words(bool utf8) {
     std::vector<std::string> words;
-    for (const char* w :
-         {"система",   "значение", "алгоритм", "вопрос",     "переменная", "функция",   "массив",
-          "число",     "строка",   "условие",  "цикл",       "память",     "процессор", "файл",
-          "сеть",      "адрес",    "ответ",    "правильный", "ёмкость",    "данные",    "программа",
-          "результат", "таблица",  "поиск",    "сортировка"}) {
-        words.push_back(EncodeCp1251(w));
+    for (const char* w : kUtf8Words) {
+        words.push_back(utf8 ? std::string(w) : EncodeCp1251(w));
     }
     return words;
-}();
+}
 
-std::string Phrase(std::mt19937& rng, std::size_t targetLength) {
+// Words to about targetLength bytes of the encoding (a cp1251 letter is one byte, so a
+// UTF-8 phrase of the same length holds half the letters).
+std::string Phrase(std::mt19937& rng, const std::vector<std::string>& words,
+                   std::size_t targetLength) {
     std::string s;
     while (s.size() < targetLength) {
         if (!s.empty()) {
             s += rng() % 7 == 0 ? ", " : " ";
         }
-        s += kWords[rng() % kWords.size()];
+        s += words[rng() % words.size()];
     }
     return s;
+}
+
+// How a test of the size asked for is made up.
+struct Shape {
+    int categories = 1;
+    int questions = 1;
+    std::size_t questionLength = 0;
+    std::size_t answerLength = 0;
+};
+
+constexpr int kAnswers = 6;
+
+Shape ShapeFor(double megabytes) {
+    // About 640 bytes a question until the count reaches 32767, then longer texts.
+    constexpr double kQuestionBytes = 640;
+    const double bytes = std::max(megabytes * 1024 * 1024, kQuestionBytes);
+    Shape shape;
+    shape.questions = static_cast<int>(std::min(32767.0, std::floor(bytes / kQuestionBytes)));
+    shape.categories = std::clamp(shape.questions / 20, 1, 16);
+    // Share the size out over the answers and wordings; "",#FALSE# and CR LF take 12 bytes.
+    const double perQuestion = bytes / shape.questions;
+    const double answer = (perQuestion - 40) / (kAnswers + 2) - 12;
+    shape.answerLength = static_cast<std::size_t>(std::max(answer, 8.0));
+    shape.questionLength = shape.answerLength * 2;
+    return shape;
+}
+
+// The questions of each category in turn, as `write` puts them in the file.
+template <typename Category, typename Question>
+void ForEachQuestion(const Shape& shape, Category category, Question question) {
+    int left = shape.questions;
+    for (int c = 0; c < shape.categories; ++c) {
+        const int count = c == shape.categories - 1 ? left : shape.questions / shape.categories;
+        left -= count;
+        category(c, count);
+        for (int q = 0; q < count; ++q) {
+            question();
+        }
+    }
+}
+
+void WriteTst(std::ofstream& out, double megabytes) {
+    const Shape shape = ShapeFor(megabytes);
+    const std::vector<std::string> words = Words(false);
+    std::mt19937 rng(20261221);
+    out << '"' << EncodeCp1251("Большой тест")
+        << "\"\r\n30\r\n#FALSE#\r\n5,10,15,20,25\r\n#FALSE#\r\n"
+        << "\"\"\r\n"
+        << shape.categories << "\r\n";
+    ForEachQuestion(
+        shape,
+        [&](int c, int count) {
+            out << '"' << EncodeCp1251("Категория ") << c + 1 << "\",#TRUE#,5," << count << "\r\n";
+        },
+        [&] {
+            out << '"' << Phrase(rng, words, shape.questionLength) << "?\"," << kAnswers << "\r\n";
+            const int correct = static_cast<int>(rng() % kAnswers);
+            for (int a = 0; a < kAnswers; ++a) {
+                out << '"' << Phrase(rng, words, shape.answerLength) << "\","
+                    << (a == correct ? "#TRUE#" : "#FALSE#") << "\r\n";
+            }
+        });
+}
+
+// The same test as a learning platform exports it, in UTF-8 and of about the size asked.
+void WriteGift(std::ofstream& out, double megabytes) {
+    // The same bytes to a text: a letter takes two here, so a text holds half as many.
+    const Shape shape = ShapeFor(megabytes);
+    const std::vector<std::string> words = Words(true);
+    std::mt19937 rng(20261221);
+    ForEachQuestion(
+        shape, [&](int c, int) { out << "$CATEGORY: $course$/top/Категория " << c + 1 << "\n\n"; },
+        [&] {
+            out << Phrase(rng, words, shape.questionLength) << "? {\n";
+            const int correct = static_cast<int>(rng() % kAnswers);
+            for (int a = 0; a < kAnswers; ++a) {
+                out << '\t' << (a == correct ? '=' : '~') << Phrase(rng, words, shape.answerLength)
+                    << '\n';
+            }
+            out << "}\n\n";
+        });
 }
 
 // Writes `bytes` copies of one byte.
@@ -122,6 +213,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double megabytes = argc > 2 ? std::atof(argv[2]) : 20.0;
+    if (argc > 3 && std::string_view(argv[3]) == "gift") {
+        std::ofstream out(argv[1], std::ios::binary);
+        WriteGift(out, megabytes);
+        return out ? 0 : 1;
+    }
     if (argc > 3) {
         std::ofstream out(argv[1], std::ios::binary);
         const auto bytes = static_cast<std::size_t>(megabytes * 1024 * 1024);
@@ -131,33 +227,7 @@ int main(int argc, char** argv) {
         }
         return out ? 0 : 1;
     }
-    constexpr int kCategories = 16;
-    constexpr int kQuestions = 32767;
-    constexpr int kAnswers = 6;
-    // Share the size out over the answers and wordings; "",#FALSE# and CR LF take 12 bytes.
-    const double perQuestion = megabytes * 1024 * 1024 / kQuestions;
-    const auto answerLength = static_cast<std::size_t>((perQuestion - 40) / (kAnswers + 2) - 12);
-    const std::size_t questionLength = answerLength * 2;
-
-    std::mt19937 rng(20261221);
     std::ofstream out(argv[1], std::ios::binary);
-    out << '"' << EncodeCp1251("Большой тест")
-        << "\"\r\n30\r\n#FALSE#\r\n5,10,15,20,25\r\n#FALSE#\r\n"
-        << "\"\"\r\n"
-        << kCategories << "\r\n";
-    int left = kQuestions;
-    for (int c = 0; c < kCategories; ++c) {
-        const int count = c == kCategories - 1 ? left : kQuestions / kCategories;
-        left -= count;
-        out << '"' << EncodeCp1251("Категория ") << c + 1 << "\",#TRUE#,5," << count << "\r\n";
-        for (int q = 0; q < count; ++q) {
-            out << '"' << Phrase(rng, questionLength) << "?\"," << kAnswers << "\r\n";
-            const int correct = static_cast<int>(rng() % kAnswers);
-            for (int a = 0; a < kAnswers; ++a) {
-                out << '"' << Phrase(rng, answerLength) << "\","
-                    << (a == correct ? "#TRUE#" : "#FALSE#") << "\r\n";
-            }
-        }
-    }
+    WriteTst(out, megabytes);
     return out ? 0 : 1;
 }
