@@ -1,7 +1,6 @@
 #include "controller/attempt_controller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
 #include "ui/busy_cursor.h"
+#include "ui/core_bridge.h"
 #include "ui/main_window.h"
 #include "ui/panel_presenter.h"
 #include "ui/user_dialogs.h"
@@ -94,8 +94,7 @@ void AttemptController::OpenTest() {
 }
 
 void AttemptController::ShowOpenFailure(const std::string& diagnostic) {
-    dialogs_.ShowMessage(&window_,
-                         QString::fromUtf8(kNotOpenedMessage) + QString::fromStdString(diagnostic),
+    dialogs_.ShowMessage(&window_, FromUtf8(kNotOpenedMessage) + FromUtf8(diagnostic),
                          MessageButtons::Ok, MessageIcon::Warning);
 }
 
@@ -103,11 +102,7 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     // The wait cursor until the summary is shown or the open has failed; never over a
     // message box, which callers show after this returns.
     const BusyCursor busy;
-#if defined(Q_OS_WIN)
-    const std::string file = path.toStdString();  // the system's names are UTF-16
-#else
-    const std::string file = QFile::encodeName(path).toStdString();
-#endif
+    const std::string file = CorePath(path);
     // The next dialog starts where this test lies, however it was opened: a broken test
     // is mended and opened again from there, and the next one usually lies beside it.
     const QFileInfo where(path);
@@ -156,7 +151,7 @@ void AttemptController::AbandonOpen() {
 void AttemptController::OnStartRequest() {
     // Only an empty text fails: a name of spaces counts as typed.
     if (window_.FirstName().isEmpty() || window_.LastName().isEmpty()) {
-        dialogs_.ShowMessage(&window_, QString::fromUtf8(kNamesMissingMessage), MessageButtons::Ok,
+        dialogs_.ShowMessage(&window_, FromUtf8(kNamesMissingMessage), MessageButtons::Ok,
                              MessageIcon::Information);
         // To the box that still needs typing, not to a name already there.
         if (window_.FirstName().isEmpty()) {
@@ -167,8 +162,8 @@ void AttemptController::OnStartRequest() {
         return;
     }
     if (window_.GroupName().isEmpty() &&
-        dialogs_.ShowMessage(&window_, QString::fromUtf8(kGroupMissingMessage),
-                             MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes) {
+        dialogs_.ShowMessage(&window_, FromUtf8(kGroupMissingMessage), MessageButtons::YesNo,
+                             MessageIcon::Question) != MessageAnswer::Yes) {
         return;
     }
     StartTest();
@@ -177,16 +172,16 @@ void AttemptController::OnStartRequest() {
 void AttemptController::StartTest() {
     BuildQuestionList(state_, bank_, random_);
     if (state_.AttemptSize <= 0) {
-        dialogs_.ShowMessage(&window_, QString::fromUtf8(kNoQuestionsMessage), MessageButtons::Ok,
+        dialogs_.ShowMessage(&window_, FromUtf8(kNoQuestionsMessage), MessageButtons::Ok,
                              MessageIcon::Warning);
         return;
     }
     state_.InProgress = true;
     // So that the strict-mode close guard holds in every attempt of a run.
     state_.ResultsShown = false;
-    state_.FirstName = window_.FirstName().toStdString();
-    state_.LastName = window_.LastName().toStdString();
-    state_.GroupName = window_.GroupName().toStdString();
+    state_.FirstName = ToUtf8(window_.FirstName());
+    state_.LastName = ToUtf8(window_.LastName());
+    state_.GroupName = ToUtf8(window_.GroupName());
     window_.SetPanelVisible(Panel::Question, true);
     minutesHeard_ = bank_.TimeLimitMinutes;
     std::string lead =
@@ -233,8 +228,8 @@ void AttemptController::OnEndRequest() {
         return;
     }
     const MessageAnswer answer =
-        dialogs_.ShowMessage(&window_, QString::fromUtf8(kUnansweredMessage), MessageButtons::YesNo,
-                             MessageIcon::Question, QString::fromStdString(ProgressSpoken(state_)));
+        dialogs_.ShowMessage(&window_, FromUtf8(kUnansweredMessage), MessageButtons::YesNo,
+                             MessageIcon::Question, FromUtf8(ProgressSpoken(state_)));
     if (!state_.InProgress) {
         return;  // the time ran out while the question was open
     }
@@ -322,7 +317,7 @@ void AttemptController::OnCloseRequested(bool* cancel) {
     *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
     if (*cancel) {
         // Nothing is shown, but a student who cannot see the window must know why it stays.
-        window_.AnnounceThroughReactivation(QString::fromUtf8(kCloseRefusedSpoken));
+        window_.AnnounceThroughReactivation(FromUtf8(kCloseRefusedSpoken));
     }
 }
 

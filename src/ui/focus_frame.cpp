@@ -36,11 +36,11 @@ class FirstKeyShowsFocus final : public QObject {
 
 }  // namespace
 
-void DrawFocusFrame(QPainter& painter, const QRect& rect) {
+void DrawFocusFrame(QPainter& painter, const QRect& rect, FocusFill fill) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(kFocusFrameColour, 1));
-    painter.setBrush(kFocusFillColour);
+    painter.setBrush(fill == FocusFill::Tinted ? QBrush(kFocusFillColour) : QBrush(Qt::NoBrush));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
 }

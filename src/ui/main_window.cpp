@@ -20,9 +20,14 @@
 #include "attempt/attempt_text.h"
 #include "ui/accessibility.h"
 #include "ui/answer_slot.h"
+#include "ui/core_bridge.h"
+#include "ui/enter_presses_button.h"
 #include "ui/fitted_label.h"
 #include "ui/focus_frame.h"
+#include "ui/more_below_cue.h"
 #include "ui/press_guard.h"
+#include "ui/results_text.h"
+#include "ui/wording_area.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,165 +101,6 @@ constexpr int kTextInset = 4;
 // The faces a question's wording takes in turn until it fits its area; at the last it
 // scrolls.
 constexpr std::array kWordingPoints{12.0, 11.25, 10.5, 10.0};
-
-// The question's wording: Tab reaches it, the arrow keys, Home and End scroll it, and
-// Page Up and Page Down are left to the window, which pages the questions with them.
-class WordingArea final : public QScrollArea {
-  public:
-    explicit WordingArea(QWidget* parent) : QScrollArea(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setFocusPolicy(Qt::StrongFocus);
-        // Room around the text for the focus frame.
-        setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        QScrollBar* bar = verticalScrollBar();
-        switch (event->key()) {
-            case Qt::Key_Home:
-                bar->setValue(bar->minimum());
-                return;
-            case Qt::Key_End:
-                bar->setValue(bar->maximum());
-                return;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                event->ignore();
-                return;
-            default:
-                QScrollArea::keyPressEvent(event);
-        }
-    }
-    bool event(QEvent* event) override {
-        const bool done = QScrollArea::event(event);
-        if (event->type() == QEvent::Paint && ShowsFocus(*this)) {
-            QPainter painter(this);
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(kFocusFrameColour, 1));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-        return done;
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QScrollArea::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QScrollArea::focusOutEvent(event);
-        update();
-    }
-
-  private:
-    static constexpr int kFocusMargin = 2;
-};
-
-// The cue that a question goes on below what is in sight: the last line fades into the
-// white, and «▼» stands at the right. It lies over the bottom of the wording's area and
-// lets the mouse through; it goes once the text is scrolled to its end.
-class MoreBelowCue final : public QWidget {
-  public:
-    explicit MoreBelowCue(QScrollArea* area) : QWidget(area), area_(area) {
-        setObjectName("cueMoreWording");
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        QScrollBar* bar = area->verticalScrollBar();
-        connect(bar, &QScrollBar::valueChanged, this, [this] { Follow(); });
-        connect(bar, &QScrollBar::rangeChanged, this, [this] { Follow(); });
-        hide();
-    }
-
-    void Follow() {
-        const QRect view = area_->viewport()->geometry();
-        const int height = std::min(view.height() / 2, QFontMetrics(area_->font()).height());
-        setGeometry(view.left(), view.bottom() + 1 - height, view.width(), height);
-        const QScrollBar* bar = area_->verticalScrollBar();
-        setVisible(bar->value() < bar->maximum());
-        raise();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient fade(0, 0, 0, height());
-        fade.setColorAt(0, QColor(255, 255, 255, 0));
-        fade.setColorAt(1, QColor(255, 255, 255, 235));
-        painter.fillRect(rect(), fade);
-        QFont arrow = font();
-        arrow.setBold(true);
-        painter.setFont(arrow);
-        // On white of its own, so that it never stands on the letters of the last line.
-        const QString more = u"▼"_s;
-        const int side = QFontMetrics(arrow).horizontalAdvance(more) + 8;
-        const QRect mark(width() - side, 0, side, height());
-        painter.fillRect(mark, Qt::white);
-        painter.setPen(kFocusFrameColour);
-        painter.drawText(mark, Qt::AlignCenter, more);
-    }
-
-  private:
-    QScrollArea* area_;
-};
-
-// Enter on a focused push button presses it as Space does: down on the key press,
-// clicked on the release, and a held key's repeats add nothing.
-class EnterPressesButton final : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
-            return false;
-        }
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier)) {
-            return false;
-        }
-        QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QString(), key->isAutoRepeat());
-        QCoreApplication::sendEvent(watched, &space);
-        return true;
-    }
-};
-
-// The results as one text, where the focus rests when they appear: read-only, reached by
-// Tab, and its whole text is what a screen reader says of it. It lies over the result
-// lines, which draw the text; it draws only the focus. Keys pressed on it do nothing, so
-// a key meant for the box that has just closed, or held over the time-up, leaves the
-// results on screen.
-class ResultsText final : public QLabel {
-  public:
-    explicit ResultsText(QWidget* parent) : QLabel(parent) {
-        setObjectName("txtResults");
-        setTextFormat(Qt::PlainText);
-        setFocusPolicy(Qt::StrongFocus);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAutoFillBackground(false);
-        setAccessibleName(u"Результаты тестирования"_s);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        if (ShowsFocus(*this)) {
-            QPainter painter(this);
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(kFocusFrameColour, 1));
-            painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QLabel::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLabel::focusOutEvent(event);
-        update();
-    }
-};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QRect& rect, const QString& text,
                         const QFont& font) {
@@ -471,8 +317,7 @@ void MainWindow::BuildQuestionPanel() {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
         const QString caption = u"Вариант "_s + QString::number(i + 1);
-        const QString accessible =
-            QString::fromStdString(AnswerNameSpoken(i, caption.toStdString()));
+        const QString accessible = FromUtf8(AnswerNameSpoken(i, ToUtf8(caption)));
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, radArea_->Column());
         Place(radio, "", Twips(180, top, 8175, 495).translated(radioShift), Regular());
@@ -784,7 +629,7 @@ void MainWindow::SetTimeLeft(const QString& text) {
 void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
     if (AnswerSlot* s = Slot(frame, slot)) {
         s->SetAnswerText(text);
-        s->SetSpokenName(QString::fromStdString(AnswerNameSpoken(slot, text.toStdString())));
+        s->SetSpokenName(FromUtf8(AnswerNameSpoken(slot, ToUtf8(text))));
         StackSlots(frame);
     }
 }

@@ -6,15 +6,12 @@
 #include "attempt/attempt_text.h"
 #include "attempt/scoring.h"
 #include "bank/info_text.h"
+#include "ui/core_bridge.h"
 #include "ui/main_window.h"
 
 namespace zachet {
 
 namespace {
-
-QString FromUtf8(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
 
 const Вопрос* CurrentQuestion(const AttemptState& state) {
     if (state.CurrentIndex < 0 || state.CurrentIndex >= state.AttemptSize) {

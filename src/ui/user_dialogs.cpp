@@ -21,6 +21,7 @@
 
 #include "attempt/attempt_text.h"
 #include "ui/accessibility.h"
+#include "ui/core_bridge.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,8 +60,8 @@ void WaitUntilShownOnScreen(QWidget* parent) {
 
 QString FolderSpoken(const QString& path) {
     const QString folder = QDir(path).dirName();
-    return QString::fromUtf8(kFolderSpoken) +
-           (folder.isEmpty() ? QDir::toNativeSeparators(path) : folder) + u"."_s;
+    return FromUtf8(kFolderSpoken) + (folder.isEmpty() ? QDir::toNativeSeparators(path) : folder) +
+           u"."_s;
 }
 
 // Entering a folder in the open dialog said nothing, and nothing said where the dialog

@@ -1,0 +1,38 @@
+#include "ui/results_text.h"
+
+#include <QPainter>
+
+#include "ui/focus_frame.h"
+
+using namespace Qt::StringLiterals;
+
+namespace zachet {
+
+ResultsText::ResultsText(QWidget* parent) : QLabel(parent) {
+    setObjectName("txtResults");
+    setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::StrongFocus);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAutoFillBackground(false);
+    setAccessibleName(u"Результаты тестирования"_s);
+}
+
+void ResultsText::paintEvent(QPaintEvent*) {
+    if (ShowsFocus(*this)) {
+        QPainter painter(this);
+        DrawFocusFrame(painter, rect(), FocusFill::None);  // over the result lines: no tint
+    }
+}
+
+void ResultsText::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void ResultsText::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    update();
+}
+
+}  // namespace zachet
