@@ -1,7 +1,14 @@
+#include <filesystem>
 #include <utility>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -258,6 +265,135 @@ class TestConvertCli : public QObject {
                                   "откроет\n"_s),
                  qPrintable(r.err.left(300)));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // What the output is decides before anything is written; the thing there stays as it was.
+    void outputsThatAreNoFileAreRefused_data() {
+        QTest::addColumn<QString>("output");  // in the scratch folder, but for /dev
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a device, even for root") << "/dev/full"
+                                                 << ": ошибка: это не обычный файл, а устройство "
+                                                    "или канал: тест в него не записывается\n";
+        QTest::newRow("a pipe") << "fifo.tst"
+                                << ": ошибка: это не обычный файл, а устройство";
+        QTest::newRow("a folder named as a test") << "folder.tst"
+                                                  << ": ошибка: это папка, а не файл\n";
+        QTest::newRow("a folder without an extension") << "folder"
+                                                       << ": ошибка: это папка, а не файл\n";
+        QTest::newRow("a link to a folder") << "to-folder.tst"
+                                            << ": ошибка: это папка, а не файл\n";
+        QTest::newRow("a folder that is not there") << "missing/t.tst"
+                                                    << ": ошибка: нет папки «%1/missing»\n";
+        QTest::newRow("a write-protected file")
+            << "protected.tst"
+            << ": ошибка: файл защищён от записи: снимите защиту";
+    }
+    void outputsThatAreNoFileAreRefused() {
+#if defined(Q_OS_WIN)
+        QSKIP("devices, pipes and modes are the Linux suite's");
+#else
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        ScratchFiles files;
+        const QString dir = QFileInfo(Q(files.Path("t.gift"))).path();
+        QVERIFY(mkfifo(files.Path("fifo.tst").c_str(), 0600) == 0);
+        QVERIFY(QDir(dir).mkdir(u"folder.tst"_s) && QDir(dir).mkdir(u"folder"_s));
+        std::filesystem::create_directory_symlink(files.Path("folder"),
+                                                  files.Path("to-folder.tst"));
+        files.Write("protected.tst", "прежний файл");
+        QVERIFY(chmod(files.Path("protected.tst").c_str(), 0444) == 0);
+        const QString out = output.startsWith(u'/') ? output : dir + u'/' + output;
+        const auto kind = [](const QString& path) {
+            struct stat st {};
+            return lstat(path.toLocal8Bit().constData(), &st) == 0 ? int(st.st_mode) : -1;
+        };
+        const int before = kind(out);
+        const Run r = Convert({Q(files.Write("t.gift", "Q {=a ~b}")), out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(out + error.arg(dir)), qPrintable(r.err));
+        QCOMPARE(kind(out), before);
+        if (output == u"protected.tst"_s) {
+            QCOMPARE(FileBytes(out), QByteArray("прежний файл"));
+        }
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 3);
+#endif
+    }
+
+    // A link keeps leading where it led, now to the new test, written beside its target;
+    // the test keeps the old file's permissions.
+    void aLinkLeadsToTheNewFileWithTheOldPermissions() {
+#if defined(Q_OS_WIN)
+        QSKIP("links and modes are the Linux suite's");
+#else
+        ScratchFiles files;
+        QVERIFY(QDir(Q(files.Path("."))).mkpath(u"kept/tests"_s));
+        const std::string target = files.Write("kept/tests/t.tst", "прежний файл");
+        QVERIFY(chmod(target.c_str(), 0640) == 0);
+        std::filesystem::create_symlink("kept/tests/t.tst", files.Path("link.tst"));
+        const QString link = Q(files.Path("link.tst"));
+        const Run r = Convert({Q(files.Write("t.gift", "Q {=a ~b}")), link});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), Q(target));
+        QVERIFY(FileBytes(Q(target)).startsWith("\"t\"\r\n"));
+        struct stat st {};
+        QVERIFY(stat(target.c_str(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t{0640});
+        QCOMPARE(QDir(Q(files.Path("kept/tests"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+#endif
+    }
+
+    // Why a write failed, in so many words, and nothing left behind.
+    void aWriteThatFailsSaysWhy_data() {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no rights to the folder") << "нет прав на запись в папку «%1»";
+        QTest::newRow("a full disk") << "нет места на диске";
+    }
+    void aWriteThatFailsSaysWhy() {
+#if defined(Q_OS_WIN)
+        QSKIP("users and mounts are the Linux suite's");
+#else
+        QFETCH(QString, why);
+        ScratchFiles files;
+        const QString folder = Q(files.Path("out"));
+        QVERIFY(QDir().mkdir(folder));
+        QByteArray gift;
+        for (int i = 0; i < 2000; ++i) {
+            gift += "Вопрос " + QByteArray::number(i) + " {=да ~нет}\n\n";
+        }
+        const QString in = Q(files.Write("in.gift", gift.toStdString()));
+        const QString out = folder + u"/t.tst"_s;
+        Run r;
+        if (why.startsWith(u"нет прав"_s)) {
+            QVERIFY(chmod(files.Path("out").c_str(), 0555) == 0);
+            QStringList through;
+            if (geteuid() == 0) {
+                // Modes do not bind root: the converter runs as nobody, who may read the
+                // input and enter the folders.
+                QVERIFY(chmod(files.Path(".").c_str(), 0755) == 0);
+                QVERIFY(chmod(in.toLocal8Bit().constData(), 0644) == 0);
+                through = {u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s,
+                           u"--clear-groups"_s};
+            }
+            r = RunProgram(QString::fromUtf8(ZACHET_CONVERT), {in, out}, through);
+        } else {
+            // A disk of 16 KiB of its own, mounted where only this run sees it.
+            r = RunProgram(
+                u"unshare"_s,
+                {u"-rm"_s, u"sh"_s, u"-c"_s,
+                 u"mount -t tmpfs -o size=16k tmpfs \"$1\" || exit 77; shift; exec \"$@\""_s,
+                 u"sh"_s, folder, QString::fromUtf8(ZACHET_CONVERT), in, out});
+            if (r.exitCode == 77 || r.err.startsWith(u"unshare:"_s)) {
+                QSKIP(qPrintable(u"no disk of its own can be mounted here: "_s + r.err));
+            }
+        }
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith(out + u": ошибка: "_s + why.arg(folder) + u'\n'),
+                 qPrintable(r.err));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 0);
+#endif
     }
 
     void failureWritesNothing() {

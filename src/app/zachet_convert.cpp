@@ -254,6 +254,11 @@ Arguments ParseArguments(int argc, char** argv) {
 int Run(const Arguments& a) {
     const std::string& in = a.files[0];
     const std::string& outPath = a.files[1];
+    // Said before anything else, a folder before its name's lack of an extension.
+    if (const auto problem = WhyNotAnOutput(outPath)) {
+        std::cerr << FormatDiagnostic(outPath, {{}, Severity::Error, *problem, {}}) << '\n';
+        return kExitFailed;
+    }
     const std::optional<FileFormat> to = a.to ? a.to : FormatOfExtension(outPath);
     if (!to) {
         throw UsageError("формат «" + outPath +
