@@ -79,6 +79,14 @@ std::string DurationText(std::optional<std::int64_t> seconds) {
     return std::to_string(m) + ":" + TwoDigits(s);
 }
 
+std::string DurationForSpreadsheet(std::optional<std::int64_t> seconds) {
+    if (!seconds) {
+        return "";
+    }
+    return std::to_string(*seconds / 3600) + ":" + TwoDigits(*seconds / 60 % 60) + ":" +
+           TwoDigits(*seconds % 60);
+}
+
 std::string StartText(std::string_view timestamp) {
     if (!ParseTimestamp(timestamp)) {
         return std::string(timestamp);
@@ -179,7 +187,7 @@ std::string AttemptCsv(const std::vector<Attempt>& attempts) {
         const AttemptRecord& r = a.Known();
         const int asked = a.end ? r.Asked : static_cast<int>(r.Questions.size());
         row({r.LastName, r.FirstName, r.Group, r.TestName, ShortHash(r.TestSha256), r.TestFile,
-             StartText(r.Started), a.end ? DurationText(DurationSeconds(a)) : "",
+             StartText(r.Started), DurationForSpreadsheet(DurationSeconds(a)),
              a.end ? std::to_string(r.Grade) : "", a.end ? std::to_string(r.CorrectCount) : "",
              std::to_string(asked), EndText(a), r.Machine});
     }

@@ -17,6 +17,10 @@ std::string EndText(const Attempt& attempt);
 // "12:05", "1:02:05": minutes and seconds, hours when there are any; "—" when unknown.
 std::string DurationText(std::optional<std::int64_t> seconds);
 
+// "0:12:05": always with hours, as a spreadsheet reads a duration ("12:05" would be
+// twelve hours); "" when unknown.
+std::string DurationForSpreadsheet(std::optional<std::int64_t> seconds);
+
 // "21.12.2026 09:40" from "2026-12-21T09:40:05+03:00": the student's own clock, as
 // recorded; the text as it stands when it does not read.
 std::string StartText(std::string_view timestamp);
