@@ -20,16 +20,19 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 that a teacher prepared in a .tst file: it shows a summary of the test, takes
 the student's name and group, draws the questions at random, counts down the
 time limit and shows the number of correct answers and a grade from 0 to 5.
-The zachet-check command checks a test file before the lesson, and
+The zachet-check command checks a test file before the lesson,
 zachet-convert converts the GIFT and Aiken files of learning platforms into
-tests and back. The interface and the guides are in Russian.
+tests and back, and zachet-results reports the attempts kept in a results
+folder, with an analysis of each question. The interface and the guides are
+in Russian.
 
 «Зачёт» — программа для тестирования учеников по тесту с выбором ответов,
 который учитель подготовил в файле .tst: она показывает сведения о тесте,
 спрашивает имя и группу, случайно выбирает вопросы, ведёт отсчёт времени и
 показывает число правильных ответов и оценку от 0 до 5. Команда zachet-check
-проверяет файл теста до урока, а zachet-convert переводит в тесты файлы GIFT
-и Aiken с платформ дистанционного обучения и обратно.")
+проверяет файл теста до урока, zachet-convert переводит в тесты файлы GIFT
+и Aiken с платформ дистанционного обучения и обратно, а zachet-results
+показывает попытки, сохранённые в папке результатов, с разбором вопросов.")
 
 # Directories in the package are rwxr-xr-x whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
