@@ -8,6 +8,13 @@
 
 namespace zachet {
 
+// Where a drawn question stands in the test: its category's index and its own within the
+// category, both from 0, in file order.
+struct QuestionOrigin {
+    Int16 Category = 0;
+    Int16 Question = 0;
+};
+
 // Everything about the student's attempt that is not part of the test itself.
 struct AttemptState {
     bool IsLoaded = false;      // a test has been opened in this run
@@ -15,6 +22,8 @@ struct AttemptState {
     bool ResultsShown = false;  // the results of an attempt are shown
     // Value copies of the drawn questions, never references into the bank.
     std::vector<Вопрос> AttemptQuestions;
+    // Where each of them comes from, same indices; the records name questions by it.
+    std::vector<QuestionOrigin> Origins;
     // One row per question, max(7, AnswerCount) slots; only slots 0..5 can be marked.
     std::vector<std::vector<bool>> Marks;
     Int16 AttemptSize = 0;

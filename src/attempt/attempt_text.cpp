@@ -131,4 +131,16 @@ std::string ResultsSpoken(Int16 grade, Int16 correct, Int16 attemptSize,
     return text + ".";
 }
 
+std::string ResultsFolderText(const std::string& folder) {
+    return "Результаты сохраняются в папке: " + folder;
+}
+
+std::string ResultsUnwritableMessage(const std::string& reason) {
+    return "Результаты некуда записать: " + reason + "; позовите учителя";
+}
+
+std::string ResultNotWrittenText(const std::string& reason) {
+    return "Результат не записан: " + reason + ".";
+}
+
 }  // namespace zachet

@@ -90,4 +90,28 @@ inline constexpr const char* kNotOpenedMessage = "Тест не удалось �
 inline constexpr const char* kNoMemoryToShowMessage = "недостаточно памяти, чтобы показать тест";
 inline constexpr const char* kCannotShowMessage = "тест не удалось показать";
 
+// A results folder ----------------------------------------------------------------------
+
+// The info panel's line: "Результаты сохраняются в папке: /srv/results".
+std::string ResultsFolderText(const std::string& folder);
+// The box that refuses the start: "Результаты некуда записать: папки нет; позовите учителя".
+std::string ResultsUnwritableMessage(const std::string& reason);
+// The results panel's line, also told to screen readers: "Результат не записан: папки нет."
+std::string ResultNotWrittenText(const std::string& reason);
+// Why a write did not get through, beside the file system's reasons.
+inline constexpr const char* kResultsTimeoutReason = "папка не отвечает";
+inline constexpr const char* kResultsWriteFailedReason = "запись не удалась";
+
+// The command line ---------------------------------------------------------------------
+
+inline constexpr const char* kUsageText =
+    "Использование: zachet [--results ПАПКА] [ФАЙЛ.tst]\n"
+    "  --results ПАПКА  сохранять результаты попыток в этой папке\n"
+    "  --help           эта справка\n"
+    "  --version        версия программы\n";
+// Before the usage line, for a command line that cannot be taken: "неизвестный ключ: -x".
+inline constexpr const char* kUnknownOptionError = "неизвестный ключ: ";
+inline constexpr const char* kSecondFileError = "можно открыть только один файл: ";
+inline constexpr const char* kResultsFolderMissingError = "после --results нужна папка";
+
 }  // namespace zachet

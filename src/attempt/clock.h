@@ -13,6 +13,8 @@ class Clock {
     virtual TimePoint Now() const = 0;
     // The local time of day, for seeding the draw.
     virtual double TimeOfDaySeconds() const = 0;
+    // The calendar time, for the records a results folder keeps.
+    virtual std::chrono::system_clock::time_point WallNow() const = 0;
 };
 
 class SystemClock final : public Clock {
@@ -20,6 +22,9 @@ class SystemClock final : public Clock {
     TimePoint Now() const override { return std::chrono::steady_clock::now(); }
     // Seconds since local midnight, fraction included.
     double TimeOfDaySeconds() const override;
+    std::chrono::system_clock::time_point WallNow() const override {
+        return std::chrono::system_clock::now();
+    }
 };
 
 }  // namespace zachet

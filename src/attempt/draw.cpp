@@ -20,6 +20,7 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
     const long total = SumOverCategories(bank, &Категория::AskCount, SumOf::DrawnCategories).total;
     if (total > kInt16Max) {
         state.AttemptQuestions.clear();
+        state.Origins.clear();
         state.Marks.clear();
         state.AttemptSize = 0;
         return;
@@ -28,6 +29,7 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
     // is reused, which makes a repeated draw of a large test cost little more than a copy.
     const auto size = static_cast<std::size_t>(total);
     state.AttemptQuestions.resize(size);
+    state.Origins.resize(size);
     state.Marks.resize(size);
     std::size_t n = 0;
 
@@ -46,6 +48,7 @@ void BuildQuestionList(AttemptState& state, const TestBank& bank, RandomSource& 
             taken[k] = true;
             const Вопрос& q = cat.Questions[k];
             state.AttemptQuestions[n] = q;
+            state.Origins[n] = {static_cast<Int16>(c), static_cast<Int16>(k)};
             state.Marks[n].assign(std::max<std::size_t>(7, static_cast<std::size_t>(q.AnswerCount)),
                                   false);
             ++n;

@@ -1,7 +1,10 @@
 #include "controller/attempt_controller.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -11,6 +14,10 @@
 #include "attempt/scoring.h"
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
+#include "bank/read_file.h"
+#include "controller/results_keeper.h"
+#include "records/record_json.h"
+#include "records/record_name.h"
 #include "ui/busy_cursor.h"
 #include "ui/core_bridge.h"
 #include "ui/main_window.h"
@@ -113,9 +120,22 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     // Every failure ends the open silently for the window; the caller may print it.
     Diagnostic failure;
     try {
-        auto opened = OpenTestFile(file);
+        auto read = ReadWholeFile(PathFromUtf8(file));
+        if (auto* bytes = std::get_if<std::string>(&read)) {
+            // The very bytes that are loaded, for the records: an edited file is a new test.
+            testSha256_ = keeper_ ? QCryptographicHash::hash(QByteArrayView(*bytes),
+                                                             QCryptographicHash::Sha256)
+                                        .toHex()
+                                        .toStdString()
+                                  : std::string();
+        }
+        auto opened =
+            std::holds_alternative<std::string>(read)
+                ? OpenTestBytes(std::get<std::string>(std::move(read)))
+                : std::variant<OpenedTest, Diagnostic>(std::get<Diagnostic>(std::move(read)));
         if (auto* test = std::get_if<OpenedTest>(&opened)) {
             bank_ = std::move(test->bank);
+            testFile_ = ToUtf8(where.fileName());
             state_.IsLoaded = true;
             state_.InProgress = false;
             presenter_.ShowTestInfo(bank_, state_);
@@ -176,12 +196,16 @@ void AttemptController::StartTest() {
                              MessageIcon::Warning);
         return;
     }
-    state_.InProgress = true;
-    // So that the strict-mode close guard holds in every attempt of a run.
-    state_.ResultsShown = false;
     state_.FirstName = ToUtf8(window_.FirstName());
     state_.LastName = ToUtf8(window_.LastName());
     state_.GroupName = ToUtf8(window_.GroupName());
+    // The start record is the check that the folder works: no attempt starts unkept.
+    if (keeper_ && !WriteStartRecord()) {
+        return;
+    }
+    state_.InProgress = true;
+    // So that the strict-mode close guard holds in every attempt of a run.
+    state_.ResultsShown = false;
     window_.SetPanelVisible(Panel::Question, true);
     minutesHeard_ = bank_.TimeLimitMinutes;
     std::string lead =
@@ -219,12 +243,12 @@ void AttemptController::GoToQuestion(Int16 index, const std::string& spokenLead)
 }
 
 void AttemptController::OnEndRequest() {
-    if (!state_.InProgress) {
+    if (!state_.InProgress || writing_) {
         return;
     }
     const Int16 first = FindFirstUnanswered(state_);
     if (first < 0) {
-        FinishTest();
+        FinishTest(AttemptEnd::Button);
         return;
     }
     const MessageAnswer answer =
@@ -236,12 +260,12 @@ void AttemptController::OnEndRequest() {
     if (answer == MessageAnswer::No) {
         GoToQuestion(first);
     } else {
-        FinishTest();
+        FinishTest(AttemptEnd::Button);
     }
 }
 
 void AttemptController::OnTick() {
-    if (!state_.InProgress) {
+    if (!state_.InProgress || writing_) {
         return;
     }
     // Seconds by the steady clock, so that late ticks or a stalled event loop give no
@@ -253,7 +277,7 @@ void AttemptController::OnTick() {
     const Int16 minutes = MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds);
     presenter_.ShowTimeLeft(minutes);
     if (state_.ElapsedSeconds >= state_.TotalSeconds) {
-        FinishTest(kTimeUpSpoken);
+        FinishTest(AttemptEnd::Time, kTimeUpSpoken);
         return;
     }
     if (CrossesTimeWarning(minutesHeard_, minutes)) {
@@ -273,15 +297,17 @@ void AttemptController::SpeakTimeLeft() {
     }
 }
 
-void AttemptController::FinishTest(const std::string& spokenLead) {
+void AttemptController::FinishTest(AttemptEnd how, const std::string& spokenLead) {
     // A question still open about this attempt no longer matters.
     dialogs_.CloseMessage();
     window_.SetTimeLabelVisible(false);
     window_.StopTimer();
     const Int16 correct = CountCorrectAnswers(state_);
     const Int16 grade = GradeFor(bank_, correct);
+    // Kept before it is shown, so that a result on screen is a result in the folder.
+    const std::string note = keeper_ ? WriteEndRecord(how) : std::string();
     // Shows the results panel in place of the question panel.
-    presenter_.ShowResults(state_, grade, correct, spokenLead);
+    presenter_.ShowResults(state_, grade, correct, spokenLead, note);
     state_.InProgress = false;
     state_.ResultsShown = true;
     resultsShownAt_ = clock_.Now();
@@ -314,11 +340,71 @@ void AttemptController::CloseResults() {
 }
 
 void AttemptController::OnCloseRequested(bool* cancel) {
+    // A record on its way is waited for, a few seconds at most.
+    if (writing_) {
+        *cancel = true;
+        return;
+    }
     *cancel = state_.InProgress && !state_.ResultsShown && bank_.StrictMode;
     if (*cancel) {
         // Nothing is shown, but a student who cannot see the window must know why it stays.
         window_.AnnounceThroughReactivation(FromUtf8(kCloseRefusedSpoken));
+        return;
     }
+    if (state_.InProgress && keeper_) {
+        // The attempt ends with the window; its end record is kept locally if need be.
+        WriteEndRecord(AttemptEnd::WindowClosed);
+        state_.InProgress = false;
+    }
+}
+
+void AttemptController::KeepResultsWith(ResultsKeeper* keeper) {
+    keeper_ = keeper;
+    presenter_.ShowResultsFolder(keeper ? ToUtf8(QDir::toNativeSeparators(keeper->Folder()))
+                                        : std::string());
+}
+
+std::optional<CreateFailure> AttemptController::WriteRecord(const std::string& name,
+                                                            const std::string& json) {
+    const BusyCursor busy;
+    writing_ = true;
+    std::optional<CreateFailure> failure = keeper_->Write(name, json);
+    writing_ = false;
+    return failure;
+}
+
+bool AttemptController::WriteStartRecord() {
+    std::array<std::uint8_t, 16> id{};
+    QRandomGenerator::system()->generate(id.begin(), id.end());
+    recordStamp_ = ToLocalDateTime(clock_.WallNow());
+    record_ = {AttemptIdFromBytes(id), ToUtf8(QSysInfo::machineHostName()), testFile_, testSha256_,
+               IsoDateTime(recordStamp_)};
+    const std::string name =
+        RecordFileName(recordStamp_, record_.Machine, record_.AttemptId, RecordKind::Start);
+    if (const auto failure =
+            WriteRecord(name, RecordToJson(StartRecordOf(state_, bank_, record_)))) {
+        dialogs_.ShowMessage(&window_, FromUtf8(ResultsUnwritableMessage(failure->Reason)),
+                             MessageButtons::Ok, MessageIcon::Warning);
+        return false;
+    }
+    // The folder answers: records kept on this computer earlier go there too.
+    writing_ = true;
+    keeper_->MoveKept();
+    writing_ = false;
+    return true;
+}
+
+std::string AttemptController::WriteEndRecord(AttemptEnd how) {
+    const std::string ended = IsoDateTime(ToLocalDateTime(clock_.WallNow()));
+    const std::string json = RecordToJson(EndRecordOf(state_, bank_, record_, how, ended));
+    const std::string name =
+        RecordFileName(recordStamp_, record_.Machine, record_.AttemptId, RecordKind::End);
+    const std::optional<CreateFailure> failure = WriteRecord(name, json);
+    if (!failure) {
+        return {};
+    }
+    keeper_->Keep(name, json);
+    return ResultNotWrittenText(failure->Reason);
 }
 
 }  // namespace zachet

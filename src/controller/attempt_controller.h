@@ -10,11 +10,16 @@
 #include "attempt/clock.h"
 #include "attempt/random.h"
 #include "bank/test_bank.h"
+#include "records/attempt_record.h"
+#include "records/durable_file.h"
+#include "records/local_time.h"
+#include "records/record_of_attempt.h"
 #include "ui/panel_presenter.h"
 
 namespace zachet {
 
 class MainWindow;
+class ResultsKeeper;
 class UserDialogs;
 
 // Runs everything the student does in the window: opening a test, the start with its
@@ -39,6 +44,10 @@ class AttemptController final : public QObject {
     void OpenFileGivenAtStart(const QString& path,
                               const std::function<void(const std::string&)>& printDiagnostic);
 
+    // Keeps each attempt's records in the keeper's folder from now on; nullptr: nowhere.
+    // The info panel says where.
+    void KeepResultsWith(ResultsKeeper* keeper);
+
     const AttemptState& State() const { return state_; }
 
   private:
@@ -51,7 +60,12 @@ class AttemptController final : public QObject {
     void GoToQuestion(Int16 index, const std::string& spokenLead = {});
     void OnEndRequest();
     void OnTick();
-    void FinishTest(const std::string& spokenLead = {});
+    void FinishTest(AttemptEnd how, const std::string& spokenLead = {});
+    // The attempt's records: false, with the box shown, when the start record cannot be
+    // written; the end record's note for the results panel, empty when it was written.
+    bool WriteStartRecord();
+    std::string WriteEndRecord(AttemptEnd how);
+    std::optional<CreateFailure> WriteRecord(const std::string& name, const std::string& json);
     void UpdateButtons();
     void CloseResults();
     void OnCloseRequested(bool* cancel);
@@ -74,6 +88,14 @@ class AttemptController final : public QObject {
     // The minutes left last told or shown, so that each warning is spoken once.
     long minutesHeard_ = 0;
     QString lastFolder_;  // of the test last opened, where the open dialog starts
+    ResultsKeeper* keeper_ = nullptr;
+    // The open test's file name and the SHA-256 of its bytes, for the records.
+    std::string testFile_;
+    std::string testSha256_;
+    AttemptContext record_;
+    LocalDateTime recordStamp_;  // the start, which both record names carry
+    // A record is being written: the window waits, and nothing else may end the attempt.
+    bool writing_ = false;
 };
 
 }  // namespace zachet

@@ -96,6 +96,7 @@ Label* MakeLabel(QWidget* parent, const char* name, const QRect& rect, const QSt
 const FittedLabel::Fit kTitleFit{12, 10.5, 2, true};
 const FittedLabel::Fit kResultLineFit{8.25, 8.25, 2, false};
 const FittedLabel::Fit kTimeFit{9.75, 9.75, 1, true};
+const FittedLabel::Fit kResultNoteFit{8.25, 8.25, 4, false};
 // Wrapped texts as wide as the panel keep this far from its edges.
 constexpr int kTextInset = 4;
 // The faces a question's wording takes in turn until it fits its area; at the last it
@@ -258,6 +259,11 @@ void MainWindow::BuildInfoPanel() {
                               u"Будет задано вопросов - 5"_s, Regular(), Qt::AlignHCenter);
     lblTestTime_ = MakeLabel(frmInfo_, "lblTestTime", Twips(1980, 2040, 5115, 255),
                              u"Время на тест - 15 минут"_s, Regular(), Qt::AlignHCenter);
+    // Small, between the summary and the student's frame; shown only with a results folder.
+    lblResultsFolder_ = MakeLabel(frmInfo_, "lblResultsFolder", Twips(120, 2310, 8775, 225), {},
+                                  UiFont(8, false), Qt::AlignHCenter);
+    lblResultsFolder_->setWordWrap(false);
+    lblResultsFolder_->hide();
 
     QGroupBox* student = MakeGroup(frmInfo_, "frmStudInfo", Twips(2460, 2580, 4215, 1695),
                                    u" Информация о тестируемом "_s);
@@ -372,8 +378,12 @@ void MainWindow::StackResultLines() {
         label->setGeometry(label->x(), Px(top) + shift, label->width(), height);
         shift += height - Px(255);
     }
+    const int noteHeight = std::max(Px(255), lblResNote_->NeededHeight(lblResNote_->width()));
+    lblResNote_->setGeometry(lblResNote_->x(), Px(2040) + shift, lblResNote_->width(), noteHeight);
     // The results text's focus frame goes round the lines it speaks for.
-    const QRect lines = lblResName_->geometry() | lblRes_->geometry();
+    const QRect lines =
+        lblResName_->geometry() |
+        (lblResNote_->isVisibleTo(frmResults_) ? lblResNote_->geometry() : lblRes_->geometry());
     txtResults_->setGeometry(lines.adjusted(-3, -3, 3, 3));
 }
 
@@ -407,6 +417,10 @@ void MainWindow::BuildResultsPanel() {
         MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
                   u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft,
                   new FittedLabel(u"Правильных ответов 0/100"_s, kResultLineFit, frmResults_));
+    lblResNote_ = MakeLabel(frmResults_, "lblResNote", Twips(4680, 2040, 4215, 255), {}, Regular(),
+                            Qt::AlignLeft, new FittedLabel({}, kResultNoteFit, frmResults_));
+    lblResNote_->setPalette(red);
+    lblResNote_->hide();
     txtResults_ = new ResultsText(frmResults_);
     btnCloseTest_ = MakeButton(frmResults_, "btnCloseTest", Twips(6960, 4620, 1875, 315),
                                u"Закрыть"_s, Regular());
@@ -620,6 +634,23 @@ void MainWindow::SetResultCount(const QString& text) {
     if (ShowText(*lblRes_, text)) {
         StackResultLines();
     }
+}
+
+void MainWindow::SetResultNote(const QString& text) {
+    const bool changed = ShowText(*lblResNote_, text);
+    if (changed || lblResNote_->isVisibleTo(frmResults_) == text.isEmpty()) {
+        lblResNote_->setVisible(!text.isEmpty());
+        StackResultLines();
+    }
+}
+
+void MainWindow::SetResultsFolder(const QString& text) {
+    // Cut in the middle: the folder's beginning and its last part tell it best.
+    const QString shown = lblResultsFolder_->fontMetrics().elidedText(
+        text, Qt::ElideMiddle, lblResultsFolder_->contentsRect().width());
+    ShowText(*lblResultsFolder_, shown, text);
+    lblResultsFolder_->setToolTip(shown == text ? QString() : text);
+    lblResultsFolder_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::SetTimeLeft(const QString& text) {

@@ -62,6 +62,9 @@ class MainWindow final : public QWidget {
     void SetQuestionCount(const QString& text);
     void SetPlannedCount(const QString& text);
     void SetTimeLimit(const QString& text);
+    // The small line under the summary that says where results are kept; an empty text
+    // hides it. A long folder is cut in its middle, whole in the tip and for screen readers.
+    void SetResultsFolder(const QString& text);
     // The question panel. Each wording is shown from its beginning, even one worded like
     // the last.
     void SetQuestionNumber(const QString& text);
@@ -73,6 +76,8 @@ class MainWindow final : public QWidget {
     void SetResultName(const QString& text);
     void SetResultGroup(const QString& text);
     void SetResultCount(const QString& text);
+    // Under the count, in red: that the result could not be kept; an empty text hides it.
+    void SetResultNote(const QString& text);
     // The countdown above the panels.
     void SetTimeLeft(const QString& text);
 
@@ -165,6 +170,7 @@ class MainWindow final : public QWidget {
     QLabel* lblAskCount_ = nullptr;
     QLabel* lblAskInTest_ = nullptr;
     QLabel* lblTestTime_ = nullptr;
+    QLabel* lblResultsFolder_ = nullptr;
     QLineEdit* tbxName_ = nullptr;
     QLineEdit* tbxLastName_ = nullptr;
     QLineEdit* tbxGroup_ = nullptr;
@@ -186,6 +192,7 @@ class MainWindow final : public QWidget {
     FittedLabel* lblResName_ = nullptr;
     FittedLabel* lblResGroup_ = nullptr;
     FittedLabel* lblRes_ = nullptr;
+    FittedLabel* lblResNote_ = nullptr;
     QLabel* txtResults_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
     Announcer* announcer_ = nullptr;

@@ -90,8 +90,17 @@ void PanelPresenter::ShowTestInfo(const TestBank& bank, const AttemptState& stat
     window_.SetGroupName(QString());
     window_.SetPanelVisible(Panel::Info, true);
 
-    window_.SetFirstNameDescription(FromUtf8(TestSummarySpoken(bank)));
+    std::string summary = TestSummarySpoken(bank);
+    if (!resultsFolder_.empty()) {
+        summary += " " + ResultsFolderText(resultsFolder_) + ".";
+    }
+    window_.SetFirstNameDescription(FromUtf8(summary));
     window_.FocusFirstName();  // the next thing a student does is type the name
+}
+
+void PanelPresenter::ShowResultsFolder(const std::string& folder) {
+    resultsFolder_ = folder;
+    window_.SetResultsFolder(folder.empty() ? QString() : FromUtf8(ResultsFolderText(folder)));
 }
 
 void PanelPresenter::ShowQuestion(AttemptState& state, const std::string& lead) {
@@ -160,9 +169,12 @@ void PanelPresenter::AnnounceChosenOption(const AttemptState& state, int slot) {
 }
 
 void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
-                                 const std::string& lead) {
-    const std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
-                                            state.FirstName, state.GroupName);
+                                 const std::string& lead, const std::string& note) {
+    std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
+                                      state.FirstName, state.GroupName);
+    if (!note.empty()) {
+        whole += " " + note;
+    }
     results_ = WithLead(lead, whole);
     // The lead first («Время истекло.»); the results text that takes the focus says the
     // rest, before anything about «Закрыть».
@@ -174,6 +186,7 @@ void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 c
     window_.SetResultName(FromUtf8(ResultNameText(state.LastName, state.FirstName)));
     window_.SetResultGroup(FromUtf8(ResultGroupText(state.GroupName)));
     window_.SetResultCount(FromUtf8(ResultCountText(correct, state.AttemptSize)));
+    window_.SetResultNote(FromUtf8(note));
     // Not «Закрыть»: the next key, meant for the box that has just gone, would wipe the
     // grade before anyone read it.
     window_.SetResultsText(FromUtf8(whole));

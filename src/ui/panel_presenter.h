@@ -24,6 +24,10 @@ class PanelPresenter {
     // new texts, the rest stays as it was.
     void ShowTestInfo(const TestBank& bank, const AttemptState& state);
 
+    // Where results are kept (empty: nowhere): the info panel's small line, which the
+    // summary told to screen readers ends with.
+    void ShowResultsFolder(const std::string& folder);
+
     // Announces the question, what may be chosen and, where the focus stays on its slot,
     // the focused answer with its state; fills the question panel for CurrentIndex and
     // restores its answer slots from the marks; gives the focus to the first marked
@@ -40,8 +44,10 @@ class PanelPresenter {
     // Announces `lead` ("Время истекло."), shows the results panel in place of the
     // question panel, fills it and gives the focus to the results text, which holds the
     // grade, the count and the name whole and which screen readers say.
+    // `note` ("Результат не записан: папки нет.") stands under the count and ends the
+    // spoken results; empty, nothing does.
     void ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
-                     const std::string& lead = {});
+                     const std::string& lead = {}, const std::string& note = {});
     // The results' announcement once more.
     void RepeatResults();
 
@@ -58,6 +64,7 @@ class PanelPresenter {
   private:
     MainWindow& window_;
     std::string results_;
+    std::string resultsFolder_;
 };
 
 }  // namespace zachet
