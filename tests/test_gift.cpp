@@ -360,6 +360,16 @@ class TestGift : public QObject {
         QTest::newRow("only broken questions")
             << Utf8("Q {=a ~b\n\nR } {=a}") << "0:0: error: в файле нет ни одного вопроса";
         QTest::newRow("empty file") << QByteArray() << "0:0: error: в файле нет ни одного вопроса";
+        QTest::newRow("a byte not in UTF-8, at its place")
+            << QByteArray("Вопрос \xFF? {=да ~нет}")
+            << "1:8: warning: байт не в UTF-8, показан как «�»";
+        QTest::newRow("a byte not in UTF-8, in cp1251 said to be broken")
+            << QByteArray("Вопрос \xFF? {=да ~нет}")
+            << "1:8: error: символа «�» (U+FFFD) нет в кодировке Windows-1251: им показаны "
+               "байты входного файла, которые не читаются как текст";
+        QTest::newRow("a lone surrogate in UTF-16")
+            << QByteArray("\xFF\xFEQ\0\0\xD8 \0{\0=\0a\0 \0~\0b\0}\0", 22)
+            << "1:2: warning: символ не в UTF-16, показан как «�»";
         QTest::newRow("category name longer than the program opens")
             << "$CATEGORY: " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
             << "1:12: error: название категории длиннее 65536\u00A0символов: «Зачёт» такой тест "

@@ -80,13 +80,7 @@ void CheckReplacement(const SourceMap& map, Warnings& out) {
     if (!map.firstReplacement) {
         return;
     }
-    const char* message = "байт не в UTF-8, показан как «�»";
-    if (map.encoding == TextEncoding::Utf16Le || map.encoding == TextEncoding::Utf16Be) {
-        message = "символ не в UTF-16, показан как «�»";
-    } else if (map.encoding == TextEncoding::Cp1251) {
-        message = "байт 0x98 не в кодировке Windows-1251, показан как «�»";
-    }
-    out.Warn({*map.firstReplacement, message});
+    out.Warn({*map.firstReplacement, BrokenCharacterMessage(map.encoding)});
 }
 
 // The first grade that needs more correct answers than there are questions.
@@ -141,6 +135,19 @@ void CheckRightAnswerPlaces(const TestBank& bank, Warnings& out) {
 }
 
 }  // namespace
+
+std::string BrokenCharacterMessage(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be:
+            return "символ не в UTF-16, показан как «�»";
+        case TextEncoding::Cp1251:
+            return "байт 0x98 не в кодировке Windows-1251, показан как «�»";
+        case TextEncoding::Utf8:
+            break;
+    }
+    return "байт не в UTF-8, показан как «�»";
+}
 
 std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
     Warnings out;

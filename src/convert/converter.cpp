@@ -244,7 +244,9 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
         out.failed = out.failed || note.IsError();
         AddNote(out.notes, out.cut, std::move(note));
     }
-    out.bytes = std::move(written.bytes);
+    if (!out.failed) {
+        out.bytes = std::move(written.bytes);
+    }
     out.bank = std::move(bank);
     return sorted();
 }

@@ -1,5 +1,6 @@
 #include "convert/source_text.h"
 
+#include "bank/bank_check.h"
 #include "bank/field_reader.h"
 #include "bank/russian_number.h"
 #include "bank/text_decode.h"
@@ -24,6 +25,9 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
     bool allDigits = false;  // the run so far is all digits
     bool marked = false;     // the run's cut is marked
     for (std::size_t i = 0; i < text.size();) {
+        if (i == decoded.firstReplacement) {
+            facts.firstReplacement = SourcePos{number, column};
+        }
         const char32_t c = NextCodePoint(text, i);
         if (c == '\r' || c == '\n') {
             run = Run::None;
@@ -137,6 +141,12 @@ void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
                          "файл похож на текст в кодировке КОИ-8, а прочитан как Windows-1251: "
                          "русские буквы будут искажены; перекодируйте его в UTF-8, например "
                          "командой «iconv -f KOI8-R -t UTF-8 ВХОД > НОВЫЙ» — и переведите заново",
+                         {}});
+    }
+    if (facts.firstReplacement) {
+        notes.push_back({*facts.firstReplacement,
+                         Severity::Warning,
+                         BrokenCharacterMessage(facts.encoding),
                          {}});
     }
     if (facts.firstNul) {

@@ -43,6 +43,8 @@ using PosText = std::vector<PosChar>;
 struct SourceFacts {
     TextEncoding encoding = TextEncoding::Cp1251;
     std::optional<SourcePos> firstNul;  // a NUL is no character of any text
+    // The first character that stands for bytes that were not text, now U+FFFD.
+    std::optional<SourcePos> firstReplacement;
 };
 
 // The most characters of one line, or of one question, that a reader holds: a character
@@ -74,7 +76,7 @@ std::string QuestionTextTooLong();
 std::string QuestionsPastTheMostMessage(long leftOut);
 
 // Warnings about the file as a whole that a teacher can act on: KOI8-R read as cp1251,
-// a NUL byte.
+// a NUL byte, bytes that were no text.
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
                      std::vector<Diagnostic>& notes);
 

@@ -104,6 +104,11 @@ void TstWriter::Append(std::string_view text, const TestPlace& place) {
             }
             std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
                                   HexCodePoint(cp) + ") нет в кодировке Windows-1251";
+            if (cp == U'\uFFFD') {
+                message +=
+                    ": им показаны байты входного файла, которые не читаются как текст; "
+                    "исправьте файл в этом месте";
+            }
             if (others > 0) {
                 message += "; других таких символов в этом тексте: " + std::to_string(others);
             }
