@@ -8,10 +8,16 @@
 
 #include "attempt/draw.h"
 #include "bank/loader.h"
+#include "bank/read_file.h"
 
 namespace {
 
 using namespace zachet;
+
+// A file read and loaded as the program opens it.
+void LoadFile(TestBank& bank, const std::string& path) {
+    LoadTestBytes(bank, std::get<std::string>(ReadWholeFile(PathFromUtf8(path))));
+}
 
 std::string LargeTestPath() {
     const char* path = std::getenv("ZACHET_LARGE_TEST");
@@ -23,7 +29,7 @@ void BM_LoadLargeTest(benchmark::State& state) {
     const std::string path = LargeTestPath();
     for (auto _ : state) {
         auto bank = std::make_unique<TestBank>();
-        LoadTestFile(*bank, path);
+        LoadFile(*bank, path);
         benchmark::DoNotOptimize(bank->Categories.data());
         state.PauseTiming();
         bank.reset();
@@ -37,7 +43,7 @@ void BM_ReloadLargeTest(benchmark::State& state) {
     const std::string path = LargeTestPath();
     TestBank bank;
     for (auto _ : state) {
-        LoadTestFile(bank, path);
+        LoadFile(bank, path);
         benchmark::DoNotOptimize(bank.Categories.data());
     }
 }

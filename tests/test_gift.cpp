@@ -459,7 +459,7 @@ class TestGift : public QObject {
     void everySuiteFileComesBackFromGift() {
         QFETCH(QString, path);
         TestBank original;
-        LoadTestFile(original, path.toStdString());
+        LoadTstFile(original, path.toStdString());
         const Trip t = ThroughGift(SuiteFileBytes(path.toStdString()));
         QVERIFY2(!t.gift.Failed() && !t.back.Failed(), qPrintable(NotesText(t.back.notes)));
         QCOMPARE(DescribeBank(LoadTstBytes(t.back.bytes)), DescribeBank(original));

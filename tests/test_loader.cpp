@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "bank/info_text.h"
 #include "bank/loader.h"
@@ -15,6 +16,7 @@
 #include "bank/text_decode.h"
 #include "bank/utf8.h"
 #include "bank_builder.h"
+#include "bank_listing.h"
 #include "scratch_files.h"
 #include "tst_text.h"
 
@@ -112,8 +114,12 @@ struct Failure {
 };
 
 Failure LoadFailure(TestBank& bank, const std::string& path) {
+    std::variant<std::string, Diagnostic> read = ReadWholeFile(PathFromUtf8(path));
+    if (const auto* unread = std::get_if<Diagnostic>(&read)) {
+        return {unread->pos, QString::fromStdString(unread->message)};
+    }
     try {
-        LoadTestFile(bank, path);
+        LoadTestBytes(bank, std::get<std::string>(std::move(read)));
     } catch (const DiagnosticError& e) {
         return {e.Get().pos, QString::fromStdString(e.Get().message)};
     }
@@ -194,7 +200,7 @@ class TestLoader : public QObject {
         QFETCH(QByteArray, bytes);
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("example.tst", bytes.toStdString()));
+        LoadTstFile(bank, files.Write("example.tst", bytes.toStdString()));
         CompareBanks(bank, ExpectedExampleBank());
         QCOMPARE(CountCategories(bank), Int16{1});
         QCOMPARE(CountAllQuestions(bank), Int16{2});
@@ -203,7 +209,7 @@ class TestLoader : public QObject {
 
     void bundledExampleIsTheWorkedExample() {
         TestBank bank;
-        LoadTestFile(bank, ExamplePath("example.tst"));
+        LoadTstFile(bank, ExamplePath("example.tst"));
         CompareBanks(bank, ExpectedExampleBank());
     }
 
@@ -242,7 +248,7 @@ class TestLoader : public QObject {
         QFETCH(QString, text);
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", HeaderWithName(field.toStdString())));
+        LoadTstFile(bank, files.Write("t.tst", HeaderWithName(field.toStdString())));
         QCOMPARE(QString::fromStdString(bank.TestName), text);
         QCOMPARE(bank.TimeLimitMinutes, Int16{5});  // the next field is still found
     }
@@ -270,9 +276,9 @@ class TestLoader : public QObject {
         QFETCH(bool, strictMode);
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", "\"T\"\n" + time.toStdString() + "\n" +
-                                                    strict.toStdString() +
-                                                    "\n1,2,3,4,5\n#TRUE#\n\"x\"\n0\n"));
+        LoadTstFile(bank, files.Write("t.tst", "\"T\"\n" + time.toStdString() + "\n" +
+                                                   strict.toStdString() +
+                                                   "\n1,2,3,4,5\n#TRUE#\n\"x\"\n0\n"));
         QCOMPARE(int(bank.TimeLimitMinutes), minutes);
         QCOMPARE(bank.StrictMode, strictMode);
     }
@@ -283,7 +289,7 @@ class TestLoader : public QObject {
         lines[4] = "#TRUE#";
         lines[5] = "\"что угодно, даже с запятой\"";
         TestBank bank;
-        LoadTestFile(bank, files.Write("t.tst", Join(lines, "\n")));
+        LoadTstFile(bank, files.Write("t.tst", Join(lines, "\n")));
         CompareBanks(bank, ExpectedExampleBank());
     }
 
@@ -303,9 +309,8 @@ class TestLoader : public QObject {
         QFETCH(int, questionCount);
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank,
-                     files.Write("t.tst", "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n" +
-                                              body.toStdString() + "junk that is never read"));
+        LoadTstFile(bank, files.Write("t.tst", "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n" +
+                                                   body.toStdString() + "junk that is never read"));
         QCOMPARE(int(bank.Categories[0].AskCount), askCount);
         QCOMPARE(int(bank.Categories[0].QuestionCount), questionCount);
         QCOMPARE(bank.Categories[0].Questions.size(), std::size_t(questionCount));
@@ -314,11 +319,11 @@ class TestLoader : public QObject {
     void noCategoriesAndNoAnswers() {
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank,
-                     files.Write("t.tst", HeaderWithName("\"T\"") + "anything at all\x01\x02"));
+        LoadTstFile(bank,
+                    files.Write("t.tst", HeaderWithName("\"T\"") + "anything at all\x01\x02"));
         QCOMPARE(bank.CategoryCount, Int16{0});
         QVERIFY(bank.Categories.empty());
-        LoadTestFile(bank, files.Write("u.tst", FileWithAnswerCount("0")));
+        LoadTstFile(bank, files.Write("u.tst", FileWithAnswerCount("0")));
         // The answer pair after a count of 0 is never read as one.
         QCOMPARE(bank.Categories[0].Questions[0].AnswerCount, Int16{0});
         QVERIFY(bank.Categories[0].Questions[0].Answers.empty());
@@ -469,13 +474,11 @@ class TestLoader : public QObject {
         } else if (kind == u"utf16"_s) {
             files.Write("t.tst", Utf16Bytes(Join(kExampleLines, "\r\n"), false, false));
         }
-        TestBank bank;
-        LoadTestFile(bank, ExamplePath("example.tst"));
-        const Failure f = LoadFailure(bank, path);
-        QCOMPARE(f.message, message);
-        QCOMPARE(f.pos.line, 0);
-        QCOMPARE(CountCategories(bank), Int16{0});  // cleared before opening
-        QCOMPARE(bank.TestName, std::string("Пример теста"));
+        const auto opened = OpenTestFile(path);
+        const auto* failure = std::get_if<Diagnostic>(&opened);
+        QVERIFY(failure);
+        QCOMPARE(QString::fromStdString(failure->message), message);
+        QCOMPARE(failure->pos.line, 0);
     }
 
     void everyEncodingReadsAlike_data() {
@@ -718,6 +721,44 @@ class TestLoader : public QObject {
         }
     }
 
+    // A file is read on past the size it was said to have, as one still being written
+    // grows: up to the cap, and refused once it passes it.
+    void filesThatGrowWhileReadStopAtTheCap_data() {
+        QTest::addColumn<qint64>("sizeSaid");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<bool>("refused");
+        constexpr qint64 kMiB = 1 << 20;
+        QTest::newRow("shrank meanwhile") << qint64(50) << qint64(20) << qint64(100) << false;
+        QTest::newRow("grew up to the cap") << qint64(10) << qint64(100) << qint64(100) << false;
+        QTest::newRow("grew one byte past it") << qint64(10) << qint64(101) << qint64(100) << true;
+        QTest::newRow("grew over several reads to the cap")
+            << qint64(0) << 3 * kMiB << 3 * kMiB << false;
+        QTest::newRow("grew over several reads past it")
+            << qint64(0) << 3 * kMiB + 1 << 3 * kMiB << true;
+        QTest::newRow("said to be at the cap, then grew")
+            << 3 * kMiB << 3 * kMiB + 5 << 3 * kMiB << true;
+    }
+    void filesThatGrowWhileReadStopAtTheCap() {
+        QFETCH(qint64, sizeSaid);
+        QFETCH(qint64, size);
+        QFETCH(qint64, cap);
+        QFETCH(bool, refused);
+        std::string content(static_cast<std::size_t>(size), 'x');
+        content[content.size() / 2] = 'm';
+        std::istringstream file(content);
+        const auto read = ReadOpenedFile(file, std::uintmax_t(sizeSaid), std::uintmax_t(cap));
+        if (refused) {
+            const auto* failure = std::get_if<Diagnostic>(&read);
+            QVERIFY(failure);
+            QCOMPARE(QString::fromStdString(failure->message),
+                     u"файл слишком большой: «Зачёт» читает файлы не больше 64\u00A0МиБ"_s);
+        } else {
+            QVERIFY(std::holds_alternative<std::string>(read));
+            QVERIFY(std::get<std::string>(read) == content);
+        }
+    }
+
     void textsTheWindowCannotShowAreRefused_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("line");
@@ -814,11 +855,11 @@ class TestLoader : public QObject {
 
     void loadedTextsOutliveTheirBank() {
         TestBank bank;
-        LoadTestFile(bank, ExamplePath("example.tst"));
+        LoadTstFile(bank, ExamplePath("example.tst"));
         const Вопрос question = bank.Categories[0].Questions[1];
         const std::string name = bank.TestName;
         ClearBank(bank);
-        LoadTestFile(bank, ExamplePath("demo.tst"));
+        LoadTstFile(bank, ExamplePath("demo.tst"));
         ClearBank(bank);
         QCOMPARE(name, std::string("Пример теста"));
         QCOMPARE(question.Text, std::string("Какие из чисел делятся на 2?"));
@@ -828,7 +869,7 @@ class TestLoader : public QObject {
     void failedLoadLeavesWhatItRead() {
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, ExamplePath("example.tst"));
+        LoadTstFile(bank, ExamplePath("example.tst"));
         // Category 2 fails at its question count, before its ask count is lowered.
         const std::string bytes =
             "\"Новый\",30,#TRUE#,5,6,7,8,9,#FALSE#,\"\",3\n"
@@ -852,14 +893,14 @@ class TestLoader : public QObject {
         ClearBank(bank);
         QCOMPARE(CountCategories(bank), Int16{0});
         QVERIFY(bank.Categories.empty());
-        LoadTestFile(bank, ExamplePath("example.tst"));  // the next load works
+        LoadTstFile(bank, ExamplePath("example.tst"));  // the next load works
         CompareBanks(bank, ExpectedExampleBank());
     }
 
     void shortHeaderKeepsThePreviousThresholds() {
         ScratchFiles files;
         TestBank bank;
-        LoadTestFile(bank, ExamplePath("demo.tst"));
+        LoadTstFile(bank, ExamplePath("demo.tst"));
         const auto previous = bank.GradeThresholds;
         LoadFailure(bank, files.Write("short.tst", "\"Короткий\"\n3\n#TRUE#\n"));
         QCOMPARE(bank.TestName, std::string("Короткий"));
@@ -880,9 +921,9 @@ class TestLoader : public QObject {
 
     void secondLoadReplacesTheFirst() {
         TestBank bank;
-        LoadTestFile(bank, ExamplePath("demo.tst"));
+        LoadTstFile(bank, ExamplePath("demo.tst"));
         QCOMPARE(bank.CategoryCount, Int16{4});
-        LoadTestFile(bank, ExamplePath("example.tst"));
+        LoadTstFile(bank, ExamplePath("example.tst"));
         CompareBanks(bank, ExpectedExampleBank());
     }
 

@@ -87,7 +87,7 @@ class TestTstWriter : public QObject {
     void bundledExampleIsWrittenByteForByte() {
         const std::string path = ExamplePath("example.tst");
         TestBank bank;
-        LoadTestFile(bank, path);
+        LoadTstFile(bank, path);
         const WrittenFile file = WriteTst(bank);
         QVERIFY(file.notes.empty());
         QCOMPARE(QByteArray::fromStdString(file.bytes),
@@ -109,7 +109,7 @@ class TestTstWriter : public QObject {
         QFETCH(QString, path);
         QFETCH(TextEncoding, encoding);
         TestBank bank;
-        LoadTestFile(bank, path.toStdString());
+        LoadTstFile(bank, path.toStdString());
         const WrittenFile file = WriteTst(bank, encoding);
         QCOMPARE(DescribeBank(LoadTstBytes(file.bytes)), DescribeBank(bank));
     }

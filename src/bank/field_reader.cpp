@@ -205,9 +205,15 @@ std::string_view FieldReader::ScanUnquoted() {
     return text_.substr(start, last - start);
 }
 
-void FieldReader::ReadTextInto(std::string* into, const char* field, const TestPlace& place) {
+void FieldReader::ReadTextInto(std::string* into, const char* field, const TestPlace& place,
+                               TooLong tooLongText) {
     BeginField("ожидался текст", field, place);
     const auto tooLong = [&] {
+        if (tooLongText == TooLong::IsSkipped) {
+            into->clear();
+            into = nullptr;  // read on as SkipText does
+            return;
+        }
         Fail("текст длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) + " (" + field +
                  "): «Зачёт» не сможет его показать",
              place);
@@ -218,6 +224,8 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
             if (Chars(text) > kMaxTextChars) {
                 tooLong();
             }
+        }
+        if (into) {
             AssignDecoded(*into, text);
         }
         EndField();
@@ -289,6 +297,11 @@ void FieldReader::ReadText(std::string& into, const char* field, const TestPlace
 
 void FieldReader::SkipText(const char* field, const TestPlace& place) {
     ReadTextInto(nullptr, field, place);
+}
+
+void FieldReader::ReadTextOfAnyLength(std::string& into, const char* field,
+                                      const TestPlace& place) {
+    ReadTextInto(&into, field, place, TooLong::IsSkipped);
 }
 
 Int16 FieldReader::ReadInt16(const char* field, const TestPlace& place) {

@@ -34,6 +34,9 @@ class FieldReader {
     void ReadText(std::string& into, const char* field, const TestPlace& place);
     // A text field whose content is not kept.
     void SkipText(const char* field, const TestPlace& place);
+    // A text field that no window shows, so of any length: kept in `into` only when it is
+    // no longer than a text the window could show, else `into` is left empty.
+    void ReadTextOfAnyLength(std::string& into, const char* field, const TestPlace& place);
     Int16 ReadInt16(const char* field, const TestPlace& place);
     bool ReadBool(const char* field, const TestPlace& place);
 
@@ -60,7 +63,9 @@ class FieldReader {
     void EndField();
     // An unquoted field from pos_ up to its separator, without its trailing blanks.
     std::string_view ScanUnquoted();
-    void ReadTextInto(std::string* into, const char* field, const TestPlace& place);
+    enum class TooLong { Fails, IsSkipped };
+    void ReadTextInto(std::string* into, const char* field, const TestPlace& place,
+                      TooLong tooLongText = TooLong::Fails);
     SourcePos PosAt(std::size_t offset);
     // The first CR or LF in [from, to), or to.
     std::size_t FindLineEnd(std::size_t from, std::size_t to) const;

@@ -1,9 +1,6 @@
 #include "bank/loader.h"
 
-#include <variant>
-
 #include "bank/field_reader.h"
-#include "bank/read_file.h"
 
 namespace zachet {
 
@@ -16,8 +13,8 @@ constexpr const char* kUtf16WithoutMark =
 // One load in progress: the file's reader and the bank it fills.
 class Loader {
   public:
-    Loader(TestBank& bank, FieldReader& reader, SourceMap& map)
-        : bank_(bank), reader_(reader), map_(map) {}
+    Loader(TestBank& bank, FieldReader& reader, SourceMap& map, UnusedHeader* unused)
+        : bank_(bank), reader_(reader), map_(map), unused_(unused) {}
 
     void ReadHeader();
     void ReadCategory(Int16 c);
@@ -31,6 +28,7 @@ class Loader {
     TestBank& bank_;
     FieldReader& reader_;
     SourceMap& map_;
+    UnusedHeader* unused_;
     long stored_ = 0;  // questions of the categories read so far
 };
 
@@ -53,8 +51,13 @@ void Loader::ReadHeader() {
         bank_.GradeThresholds[k] = reader_.ReadInt16(kThresholds[k], header);
         map_.thresholds[k] = Pos();
     }
-    reader_.ReadBool("неиспользуемый признак", header);
-    reader_.SkipText("неиспользуемый текст", header);
+    const bool unusedFlag = reader_.ReadBool("неиспользуемый признак", header);
+    if (unused_) {
+        unused_->flag = unusedFlag;
+        reader_.ReadTextOfAnyLength(unused_->text, "неиспользуемый текст", header);
+    } else {
+        reader_.SkipText("неиспользуемый текст", header);
+    }
 
     bank_.CategoryCount = reader_.ReadInt16("число категорий", header);
     map_.categoryCount = Pos();
@@ -132,7 +135,7 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
 
 }  // namespace
 
-SourceMap LoadTestBytes(TestBank& bank, std::string bytes) {
+SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused) {
     ClearBank(bank);
     const DecodedText decoded = DecodeText(std::move(bytes), Decoding::TextByText);
     if (decoded.guess.utf16WithoutMark) {
@@ -141,20 +144,11 @@ SourceMap LoadTestBytes(TestBank& bank, std::string bytes) {
     FieldReader reader(decoded);
     SourceMap map;
     map.encoding = decoded.guess.encoding;
-    Loader(bank, reader, map).ReadHeader();
+    Loader(bank, reader, map, unused).ReadHeader();
     if (decoded.firstReplacement < reader.Offset()) {
         map.firstReplacement = reader.PositionOf(decoded.firstReplacement);
     }
     return map;
-}
-
-SourceMap LoadTestFile(TestBank& bank, const std::string& path) {
-    ClearBank(bank);
-    auto read = ReadWholeFile(PathFromUtf8(path));
-    if (auto* failure = std::get_if<Diagnostic>(&read)) {
-        throw DiagnosticError(std::move(*failure));
-    }
-    return LoadTestBytes(bank, std::get<std::string>(std::move(read)));
 }
 
 }  // namespace zachet

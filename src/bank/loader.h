@@ -33,13 +33,20 @@ struct SourceMap {
     std::optional<SourcePos> firstReplacement;
 };
 
+// Header fields 9 and 10, which the program reads and never uses; the converter keeps them
+// so that a test comes back from another format with the header it had. A text too long
+// for the window to show is left empty.
+struct UnusedHeader {
+    bool flag = false;
+    std::string text;
+};
+
 // Empties the bank and fills it from a test file's bytes, every field stored as soon as it
 // is read, and returns where the fields stand. Throws DiagnosticError on the first failure;
 // the bank keeps what was read up to there. A bank never holds more than 32767 questions:
-// the load fails at the count that would pass it.
-SourceMap LoadTestBytes(TestBank& bank, std::string bytes);
-
-// The same from a file, read whole through ReadWholeFile.
-SourceMap LoadTestFile(TestBank& bank, const std::string& path);
+// the load fails at the count that would pass it. The bank has no place for header fields
+// 9 and 10: they go to `unused` when a caller asks for them. Files are opened through
+// OpenTestFile, which reads them with ReadWholeFile.
+SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused = nullptr);
 
 }  // namespace zachet

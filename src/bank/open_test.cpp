@@ -3,6 +3,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "bank/read_file.h"
+
 namespace zachet {
 
 namespace {
@@ -19,11 +21,17 @@ constexpr CountSum kStoredSum{&Категория::QuestionCount, &SourceMap::Ca
 constexpr CountSum kPlannedSum{&Категория::AskCount, &SourceMap::Category::askCount,
                                "всего задаваемых вопросов"};
 
+// `load` fills the bank and returns the places of its fields, or why the file could not
+// be read; the loader's own failures come as DiagnosticError.
 template <typename Load>
 std::variant<OpenedTest, Diagnostic> Open(Load load) {
     try {
         OpenedTest test;
-        test.map = load(test.bank);
+        std::variant<SourceMap, Diagnostic> loaded = load(test.bank);
+        if (auto* unread = std::get_if<Diagnostic>(&loaded)) {
+            return *std::move(unread);
+        }
+        test.map = std::get<SourceMap>(std::move(loaded));
         if (auto failure = CheckCountSums(test.bank, test.map)) {
             return *std::move(failure);
         }
@@ -56,11 +64,19 @@ std::optional<Diagnostic> CheckCountSums(const TestBank& bank, const SourceMap& 
 }
 
 std::variant<OpenedTest, Diagnostic> OpenTestFile(const std::string& path) {
-    return Open([&](TestBank& bank) { return LoadTestFile(bank, path); });
+    return Open([&](TestBank& bank) -> std::variant<SourceMap, Diagnostic> {
+        std::variant<std::string, Diagnostic> read = ReadWholeFile(PathFromUtf8(path));
+        if (auto* unread = std::get_if<Diagnostic>(&read)) {
+            return *std::move(unread);
+        }
+        return LoadTestBytes(bank, std::get<std::string>(std::move(read)));
+    });
 }
 
 std::variant<OpenedTest, Diagnostic> OpenTestBytes(std::string bytes) {
-    return Open([&](TestBank& bank) { return LoadTestBytes(bank, std::move(bytes)); });
+    return Open([&](TestBank& bank) -> std::variant<SourceMap, Diagnostic> {
+        return LoadTestBytes(bank, std::move(bytes));
+    });
 }
 
 }  // namespace zachet

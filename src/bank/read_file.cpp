@@ -114,10 +114,15 @@ std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path&
         const int code = errno != 0 ? errno : EACCES;
         return Refusal(OpenErrorMessage(std::error_code(code, std::generic_category()), path));
     }
+    return ReadOpenedFile(in, size, maxBytes);
+}
+
+std::variant<std::string, Diagnostic> ReadOpenedFile(std::istream& in, std::uintmax_t sizeSaid,
+                                                     std::uintmax_t maxBytes) {
     // The size said is where reading starts; a file that grows meanwhile is read on, but
     // never past the limit.
     const std::size_t limit = static_cast<std::size_t>(maxBytes) + 1;
-    std::size_t want = static_cast<std::size_t>(size) + 1;
+    std::size_t want = static_cast<std::size_t>(std::min(sizeSaid, maxBytes)) + 1;
     std::string bytes;
     for (;;) {
         const std::size_t have = bytes.size();

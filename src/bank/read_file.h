@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <variant>
 
@@ -20,5 +21,11 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 // any of it is read, and no more than kMaxFileBytes + 1 bytes are ever read. Only regular files are
 // read: a pipe or a device is refused before it is opened, so that none can block.
 std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path);
+
+// ReadWholeFile's reading of a file it has opened, whose size was said to be `sizeSaid`:
+// read on to its end, however far that is from the size said, but refused once it passes
+// maxBytes (a file that grows while it is read). Apart so that such a file can be tried.
+std::variant<std::string, Diagnostic> ReadOpenedFile(std::istream& in, std::uintmax_t sizeSaid,
+                                                     std::uintmax_t maxBytes = kMaxFileBytes);
 
 }  // namespace zachet

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "bank/bank_check.h"
-#include "bank/field_reader.h"
 #include "bank/open_test.h"
 #include "bank/russian_number.h"
 #include "bank/utf8.h"
@@ -21,32 +20,11 @@ Int16 LeastReaching(long asked, long percent) {
     return static_cast<Int16>((asked * percent + 99) / 100);
 }
 
-// Header fields 9 and 10 of a test file that loads: the loader reads them and keeps
-// nothing, the converter keeps them for the file it writes.
-void ReadUnusedHeader(std::string_view bytes, FileSettings& settings) {
-    try {
-        const DecodedText decoded = DecodeText(std::string(bytes), Decoding::TextByText);
-        FieldReader reader(decoded);
-        const TestPlace header;
-        reader.SkipText("название теста", header);
-        reader.ReadInt16("время на тест в минутах", header);
-        reader.ReadBool("строгий режим", header);
-        for (int k = 0; k < 5; ++k) {
-            reader.ReadInt16("порог оценки", header);
-        }
-        settings.unusedFlag = {reader.ReadBool("неиспользуемый признак", header), {}};
-        std::string text;
-        reader.ReadText(text, "неиспользуемый текст", header);
-        settings.unusedText = {std::move(text), {}};
-    } catch (const DiagnosticError&) {
-        // Too long to keep: the test is the same without it.
-    }
-}
-
 ReadResult ReadTst(std::string_view bytes) {
     ReadResult r;
+    UnusedHeader unused;
     try {
-        r.map = LoadTestBytes(r.bank, std::string(bytes));
+        r.map = LoadTestBytes(r.bank, std::string(bytes), &unused);
     } catch (const DiagnosticError& e) {
         r.notes.push_back(e.Get());
         r.failed = true;
@@ -55,7 +33,10 @@ ReadResult ReadTst(std::string_view bytes) {
     if (r.map.encoding == TextEncoding::Cp1251) {
         NoteSourceFacts(bytes, {}, r.notes);
     }
-    ReadUnusedHeader(bytes, r.settings);
+    r.settings.unusedFlag = {unused.flag, {}};
+    if (!unused.text.empty()) {
+        r.settings.unusedText = {std::move(unused.text), {}};
+    }
     const TestBank& bank = r.bank;
     FileSettings& s = r.settings;
     s.name.value = bank.TestName;

@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "bank/loader.h"
 #include "bank/test_bank.h"
 #include "bank/text_decode.h"
 #include "convert/written_file.h"
 
 namespace zachet {
-
-// Header fields 9 and 10, which the program reads and never uses: kept so that a test comes
-// back from another format with the header it had.
-struct UnusedHeader {
-    bool flag = false;
-    std::string text;
-};
 
 // The test file that loads back into this bank: every count taken from the lists, every
 // text read back exactly unless an issue says how it was changed. Line ends are CR LF;

@@ -81,13 +81,19 @@ std::vector<std::string> OpenableSuiteTstFiles() {
     for (std::string& path : SuiteTstFiles()) {
         TestBank bank;
         try {
-            LoadTestFile(bank, path);
+            LoadTstFile(bank, path);
         } catch (const DiagnosticError&) {
+            continue;
+        } catch (const std::runtime_error&) {  // not even read
             continue;
         }
         files.push_back(std::move(path));
     }
     return files;
+}
+
+void LoadTstFile(TestBank& bank, const std::string& path) {
+    LoadTestBytes(bank, SuiteFileBytes(path));
 }
 
 std::string SuiteFileBytes(const std::string& path) {

@@ -12,6 +12,10 @@ namespace zachet::testing {
 // ends in texts shown as ⏎; withHeader adds the header and each category's settings.
 QString DescribeBank(const TestBank& bank, bool withHeader = true);
 
+// Loads a .tst file into the bank as the programs read it: throws DiagnosticError where
+// the loader refuses it, and fails the test where the file cannot be read.
+void LoadTstFile(TestBank& bank, const std::string& path);
+
 // Loads a whole .tst file held in memory.
 TestBank LoadTstBytes(const std::string& bytes);
 
