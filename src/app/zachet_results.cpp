@@ -195,11 +195,9 @@ int Run(const Arguments& a) {
     int code = kExitOk;
     FolderReading reading = ReadRecordFolders(a.folders);
     std::vector<std::string> warnings = std::move(reading.warnings);
-    if (reading.folderFailed || !warnings.empty()) {
-        code = kExitFailed;
-    }
     std::vector<Attempt> all = PairRecords(std::move(reading.records), warnings);
-    if (warnings.size() > 0) {
+    // Every folder or record that could not be read has its warning.
+    if (!warnings.empty()) {
         code = kExitFailed;
     }
     for (const std::string& w : warnings) {

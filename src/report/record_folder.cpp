@@ -48,7 +48,6 @@ FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
             }
             reading.warnings.push_back(FormatDiagnostic(
                 ShownPath(folder), {{}, Severity::Error, FolderError(error), std::nullopt}));
-            reading.folderFailed = true;
             continue;
         }
         // Sorted by name, so that which of two copies of a record counts never depends on
@@ -64,7 +63,6 @@ FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
         if (error) {
             reading.warnings.push_back(FormatDiagnostic(
                 ShownPath(folder), {{}, Severity::Error, FolderError(error), std::nullopt}));
-            reading.folderFailed = true;
         }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {

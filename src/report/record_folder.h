@@ -12,7 +12,6 @@ namespace zachet {
 struct FolderReading {
     std::vector<FoundRecord> records;
     std::vector<std::string> warnings;
-    bool folderFailed = false;  // a folder itself could not be listed
 };
 
 // Reads every record file directly in each folder (not in folders inside it: a results
