@@ -33,6 +33,17 @@ std::string FolderError(const std::error_code& error) {
     return "папка не читается (ошибка системы " + std::to_string(error.value()) + ")";
 }
 
+// A file of a folder as the teacher would write it: the folder as given, then the file's
+// name after the kind of separator the folder was given with where the system takes both.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    const bool both = fs::path::preferred_separator != '/';
+    if (folder.empty() || folder.back() == '/' || (both && folder.back() == '\\')) {
+        return folder + name;
+    }
+    const bool slashes = folder.find('\\') == std::string::npos;
+    return folder + (!both || slashes ? '/' : '\\') + name;
+}
+
 }  // namespace
 
 FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
@@ -67,7 +78,7 @@ FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             RecordReading read = ReadRecordFile(file);
-            const std::string shown = Utf8Of(file);
+            const std::string shown = InFolder(folder, Utf8Of(file.filename()));
             if (auto* problem = std::get_if<RecordError>(&read)) {
                 const char* what = problem->Problem == RecordProblem::UnknownVersion
                                        ? "запись неизвестной версии пропущена: "
