@@ -6,6 +6,7 @@
 #     and its peak memory, in cp1251 and in UTF-8;
 #   - zachet-convert of a 10 MB GIFT export beside iconv, and its peak memory;
 #   - the window's start with the 20 MB test, to its summary painted, beside a plain window;
+#   - zachet-results on a folder of 10 000 records beside cat of them, and its peak memory;
 #   - the peak memory of files no teacher writes, up to the 64 MiB cap and one above it;
 #   - the loader and the draw in process (Google Benchmark), for profiling.
 # ROUNDS sets the rounds of each ratio (11 by default).
@@ -56,6 +57,14 @@ figure "$bin/process_ratio" "zachet-convert, 10 MB GIFT to .tst, beside iconv" 4
     --vs iconv -f UTF-8 -t CP1251 "$gift"
 figure "$bin/process_ratio" "the window with the 20 MB test, to its summary, beside a plain window" 2 \
     --rounds "$rounds" -- "$bin/window_bench" start "$large" --vs "$bin/window_bench" minimal
+
+# 5128 attempts, one in twenty never ended: 10 000 records.
+records=build/records-10000
+[ -d "$records" ] || "$bin/make_records" "$records" 5128
+records_mib=$(du -sb "$records" | awk '{ printf "%.2f", $1 / 1048576 }')
+figure "$bin/process_ratio" "zachet-results, 10 000 records ($records_mib MiB), beside cat of them" 4 \
+    --rounds "$rounds" --peak "$(awk -v m="$records_mib" 'BEGIN { printf "%.1f", m * 3 + 16 }')" \
+    -- "$bin/zachet-results" "$records" --vs cat "$records"/*
 
 # Peak memory: each file opened in a fresh process, its bound 3 × its size + 32 MiB; the
 # files no teacher writes just below the 64 MiB cap, and one above it, refused by its size.
