@@ -165,6 +165,19 @@ class TestChecker : public QObject {
         QTest::newRow("no category in use")
             << one("\"C\",#FALSE#,0,1", "\"Q\",1,\"a\",#TRUE#")
             << ":1:37: предупреждение: ни одна категория не используется";
+        QTest::newRow("KOI8-R read as cp1251")
+            << one("\"C\",#TRUE#,1,1",
+                   "\"\xF7\xCF\xD0\xD2\xCF\xD3 \xCF \xD4\xC5\xD3\xD4\xC5 \xC9 \xC5\xC7\xCF "
+                   "\xCF\xD4\xD7\xC5\xD4\xC1\xC8\",1,\"a\",#TRUE#")
+            << ": предупреждение: файл похож на текст в кодировке КОИ-8, а прочитан как "
+               "Windows-1251";
+        QTest::newRow("NUL byte in a text")
+            << one("\"C\",#TRUE#,1,1", std::string("\"Q\",1,\"a\0b\",#TRUE#", 18))
+            << ":3:9: предупреждение: нулевой байт в тексте";
+        QTest::newRow("NUL byte before the first field")
+            << QByteArray("\0", 1) + QByteArray::fromStdString(TestFile(
+                                         "1,2,3,4,5", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))
+            << ":1:1: предупреждение: нулевой байт в тексте";
         QTest::newRow("a grade that needs more answers than are asked")
             << QByteArray::fromStdString(
                    TestFile("0,1,1,1,2", 1, "\"C\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#"))

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bank/russian_number.h"
+#include "bank/source_hints.h"
 
 namespace zachet {
 
@@ -83,6 +84,15 @@ void CheckReplacement(const SourceMap& map, Warnings& out) {
     out.Warn({*map.firstReplacement, BrokenCharacterMessage(map.encoding)});
 }
 
+void CheckSourceHints(const SourceMap& map, Warnings& out) {
+    if (map.looksLikeKoi8r) {
+        out.Warn({{}, kKoi8rReadAsCp1251});
+    }
+    if (map.firstNul) {
+        out.Warn({*map.firstNul, kNulByte});
+    }
+}
+
 // The first grade that needs more correct answers than there are questions.
 void CheckReachableGrades(const TestBank& bank, const SourceMap& map, long asked, Warnings& out) {
     for (std::size_t k = 0; k < map.thresholds.size(); ++k) {
@@ -152,6 +162,7 @@ std::string BrokenCharacterMessage(TextEncoding encoding) {
 std::vector<Diagnostic> CheckBank(const TestBank& bank, const SourceMap& map) {
     Warnings out;
     CheckReplacement(map, out);
+    CheckSourceHints(map, out);
     CheckRightAnswerPlaces(bank, out);
     for (std::size_t k = 1; k < map.thresholds.size(); ++k) {
         if (bank.GradeThresholds[k] < bank.GradeThresholds[k - 1]) {

@@ -1,6 +1,7 @@
 #include "bank/loader.h"
 
 #include "bank/field_reader.h"
+#include "bank/source_hints.h"
 
 namespace zachet {
 
@@ -148,6 +149,11 @@ SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused)
     if (decoded.firstReplacement < reader.Offset()) {
         map.firstReplacement = reader.PositionOf(decoded.firstReplacement);
     }
+    const std::string_view read = std::string_view(decoded.text).substr(0, reader.Offset());
+    if (const std::size_t nul = read.find('\0'); nul != std::string_view::npos) {
+        map.firstNul = reader.PositionOf(nul);
+    }
+    map.looksLikeKoi8r = map.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(read);
     return map;
 }
 

@@ -31,6 +31,9 @@ struct SourceMap {
     TextEncoding encoding = TextEncoding::Cp1251;
     // The first character read that was no character of the encoding, now U+FFFD.
     std::optional<SourcePos> firstReplacement;
+    // The first NUL byte of the part read: no text holds one but by damage.
+    std::optional<SourcePos> firstNul;
+    bool looksLikeKoi8r = false;  // read as cp1251, but KOI8-R by its letters
 };
 
 // Header fields 9 and 10, which the program reads and never uses; the converter keeps them

@@ -30,9 +30,6 @@ ReadResult ReadTst(std::string_view bytes) {
         r.failed = true;
         return r;
     }
-    if (r.map.encoding == TextEncoding::Cp1251) {
-        NoteSourceFacts(bytes, {}, r.notes);
-    }
     r.settings.unusedFlag = {unused.flag, {}};
     if (!unused.text.empty()) {
         r.settings.unusedText = {std::move(unused.text), {}};

@@ -3,6 +3,7 @@
 #include "bank/bank_check.h"
 #include "bank/field_reader.h"
 #include "bank/russian_number.h"
+#include "bank/source_hints.h"
 #include "bank/text_decode.h"
 #include "bank/utf8.h"
 
@@ -79,28 +80,6 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
     return facts;
 }
 
-bool LooksLikeKoi8r(std::string_view bytes) {
-    // The letters of bytes C0..DF, by their case-folded alphabet index 0..31; ё aside.
-    // cp1251 has А..Я there, KOI8-R its small letters in its own order.
-    static constexpr std::u32string_view kKoi8Small = U"юабцдефгхийклмнопярстужвьызшэщчъ";
-    static constexpr std::u32string_view kCommon = U"оеаинтсрвл";
-    long common1251 = 0;
-    long commonKoi8 = 0;
-    long letters = 0;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0xC0) {
-            continue;
-        }
-        const unsigned index = b & 0x1F;  // the same place in both halves of either table
-        ++letters;
-        common1251 += kCommon.find(static_cast<char32_t>(U'а' + index)) != kCommon.npos ? 1 : 0;
-        commonKoi8 += kCommon.find(kKoi8Small[index]) != kCommon.npos ? 1 : 0;
-    }
-    constexpr long kFewestLetters = 8;
-    return letters >= kFewestLetters && commonKoi8 * 2 > common1251 * 3;
-}
-
 std::string TooLongForTheProgram(const Вопрос& question) {
     // A text of no more bytes than that has no more characters.
     const auto tooLong = [](const std::string& text) {
@@ -136,12 +115,7 @@ std::string QuestionsPastTheMostMessage(long leftOut) {
 void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
                      std::vector<Diagnostic>& notes) {
     if (facts.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(bytes)) {
-        notes.push_back({{},
-                         Severity::Warning,
-                         "файл похож на текст в кодировке КОИ-8, а прочитан как Windows-1251: "
-                         "русские буквы будут искажены; перекодируйте его в UTF-8, например "
-                         "командой «iconv -f KOI8-R -t UTF-8 ВХОД > НОВЫЙ» — и переведите заново",
-                         {}});
+        notes.push_back({{}, Severity::Warning, kKoi8rReadAsCp1251, {}});
     }
     if (facts.firstReplacement) {
         notes.push_back({*facts.firstReplacement,
@@ -150,11 +124,7 @@ void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
                          {}});
     }
     if (facts.firstNul) {
-        notes.push_back({*facts.firstNul,
-                         Severity::Warning,
-                         "нулевой байт в тексте: так бывает, когда файл повреждён; проверьте "
-                         "текст в этом месте",
-                         {}});
+        notes.push_back({*facts.firstNul, Severity::Warning, kNulByte, {}});
     }
 }
 

@@ -61,10 +61,6 @@ constexpr std::size_t kMostHeldChars = 4 * kMaxTextChars;
 // it from reading as one. Such a run, wherever it ends up, makes a text too long.
 SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line);
 
-// Whether bytes read as cp1251 are more likely KOI8-R: Russian text in KOI8-R, read as
-// cp1251, turns its commonest letters (о, е, а, и, н, т …) into rare capitals.
-bool LooksLikeKoi8r(std::string_view bytes);
-
 // Why the program could not open a test with this question: a text of it longer than
 // kMaxTextChars. Empty when it could.
 std::string TooLongForTheProgram(const Вопрос& question);
