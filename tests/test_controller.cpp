@@ -987,6 +987,23 @@ class TestController : public QObject {
                  QString::fromUtf8("zachet " ZACHET_VERSION "\n"));
     }
 
+    // The screenshots tool draws with a fixed sequence: a test that asks more questions
+    // than it has distinct values must still be drawn whole.
+    void screenshotsFinishOnATestOfManyQuestions() {
+        TstText test;
+        test.Category("Все", true, 150);
+        for (int q = 1; q <= 150; ++q) {
+            test.Question("Вопрос " + std::to_string(q),
+                          {{"а", true}, {"б", q % 2 == 0}, {"в", false}});
+        }
+        const QString file = QString::fromStdString(files_.Write("many.tst", test.Utf8()));
+        const QString out = QString::fromStdString(files_.Path("shots"));
+        QVERIFY(QDir().mkpath(out));
+        const ProgramResult r = RunProgram(QString::fromUtf8(ZACHET_SCREENSHOTS), {out, file});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QDir(out).entryList({u"*.png"_s}, QDir::Files).size(), 5);
+    }
+
     void keysAnswerAndPage() {
         Session s;
         s.OpenAndStart(files_.Write("t.tst", TestFile(0, false, 3)));

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTest>
+#include <cmath>
 #include <iostream>
 
 #include "controller/attempt_controller.h"
@@ -30,17 +31,22 @@ class ScriptDialogs final : public UserDialogs {
     QString path;
 };
 
-// Always the first question of each category, so that the pictures stay the same.
-class FirstRandom final : public RandomSource {
+// The same draw in every run, so that the pictures stay the same. Steps of 0.37 alone
+// give only 100 values, and a category asking more than 100 questions would wait for
+// an unused one forever; so each round of 100 starts a little further on, by a step
+// that no round of them ever repeats, and every question is reached in the end.
+class FixedRandom final : public RandomSource {
   public:
     void SeedRandom(double) override {}
     double NextRandom() override {
-        next_ = next_ + 0.37 >= 1.0 ? next_ + 0.37 - 1.0 : next_ + 0.37;
-        return next_;
+        ++count_;
+        const double round = static_cast<double>(count_ / 100) * 0.0061803398874989;
+        const double value = static_cast<double>(count_ % 100) * 0.37 + round;
+        return value - std::floor(value);
     }
 
   private:
-    double next_ = 0.0;
+    long count_ = 0;
 };
 
 }  // namespace
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
     TestBank bank;
     ScriptDialogs dialogs;
     dialogs.path = QString::fromLocal8Bit(argv[2]);
-    FirstRandom random;
+    FixedRandom random;
     SystemClock clock;
     MainWindow window;
     AttemptController controller(window, bank, dialogs, random, clock);

@@ -41,6 +41,7 @@ import attempt_by_keyboard as session  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORDS_PER_MINUTE = 175
 LINE = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - (.*)$")
+SPEECH_TAIL = re.compile(r"'( voice=\S+)?( ?\{.*\})?$")
 
 
 def fail(why):
@@ -224,8 +225,9 @@ def parse(lines, day):
         when = datetime.datetime.combine(day, datetime.time(
             int(hours), int(minutes), int(whole), int(round((whole % 1) * 1e6)) % 1000000))
         if rest.startswith("SPEECH OUTPUT: '"):
-            # The text, then its voice: "'" + " voice=NAME"? + the voice's settings.
-            text = re.sub(r"'( voice=\S+)?(\{.*\})?$", "", rest[len("SPEECH OUTPUT: '"):])
+            # The text, then its voice: "'" + " voice=NAME"? + the voice's settings, which
+            # key echo writes after a space: "'пробел ' {'established': False}".
+            text = SPEECH_TAIL.sub("", rest[len("SPEECH OUTPUT: '"):])
             events.append((when, "say", text))
         elif rest.startswith("DEFAULT: Interrupting presentation"):
             events.append((when, "cut", ""))
