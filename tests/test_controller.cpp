@@ -285,8 +285,9 @@ class TestController : public QObject {
         if (yes) {
             QCOMPARE(s.controller.State().GroupName, std::string());
         } else {
-            // The focus stays where the click put it.
-            QCOMPARE(s.window.focusWidget(), FindControl(s.window, "btnStartTest"));
+            // In the empty box, where the group is typed next; not on the button, where
+            // the keys typed would go nowhere.
+            QCOMPARE(s.window.focusWidget(), FindControl(s.window, "tbxGroup"));
         }
     }
 

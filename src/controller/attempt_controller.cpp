@@ -184,6 +184,8 @@ void AttemptController::OnStartRequest() {
     if (window_.GroupName().isEmpty() &&
         dialogs_.ShowMessage(&window_, FromUtf8(kGroupMissingMessage), MessageButtons::YesNo,
                              MessageIcon::Question) != MessageAnswer::Yes) {
+        // To the empty box, as the name check does: the student types the group next.
+        window_.FocusGroupName();
         return;
     }
     StartTest();

@@ -717,6 +717,10 @@ void MainWindow::FocusLastName() {
     tbxLastName_->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::FocusGroupName() {
+    tbxGroup_->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::FocusAnswer(AnswerFrame frame, int slot) {
     if (AnswerSlot* s = Slot(frame, slot)) {
         s->setFocus(Qt::OtherFocusReason);

@@ -93,6 +93,7 @@ class MainWindow final : public QWidget {
     void SetGroupName(const QString& text);
     void FocusFirstName();
     void FocusLastName();
+    void FocusGroupName();
 
     // For screen readers: where the focus goes when a question or the results are
     // shown, what the answer frame and the first-name box are called beyond their
