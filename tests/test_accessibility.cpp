@@ -19,6 +19,7 @@
 #include "program_session.h"
 #include "scratch_files.h"
 #include "tst_text.h"
+#include "ui/accessibility.h"
 #include "ui/answer_slot.h"
 #include "ui/panel_presenter.h"
 #include "ui/user_dialogs.h"
@@ -552,8 +553,9 @@ class TestAccessibility : public QObject {
         const bool checks = CurrentQuestion(s) == u"Какие числа чётные"_s;
         QCOMPARE(
             heard(),
-            u"Вопрос 1 из 3. %1%2 %3 2: %4, не %5."_s.arg(
+            u"Вопрос 1 из 3. %1%2 %3 %4 2: %5, не %6."_s.arg(
                 CurrentQuestion(s), checks ? u"."_s : QString(),
+                checks ? u"У вопроса 3 ответа."_s : u"У вопроса 2 ответа."_s,
                 checks ? u"Можно выбрать несколько ответов."_s : u"Можно выбрать один ответ."_s,
                 checks
                     ? u"4"_s
@@ -692,6 +694,7 @@ class TestAccessibility : public QObject {
 
     // The open dialog says which folder it stands in, and again after each one entered.
     void openDialogTellsItsFolder() {
+        InstallAccessibleRoles();  // as the window does, should this test run alone
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(u"Тесты"_s));
         QWidget parent;
@@ -705,6 +708,11 @@ class TestAccessibility : public QObject {
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
         QCOMPARE(name->accessibleDescription(), u"Папка: Тесты."_s);
+        // Not amid the events of the list filling anew, where screen readers drop it, but
+        // once the dialog has settled; and once.
+        QCOMPARE(spy.Announcements(), QStringList{});
+        QTRY_COMPARE(spy.Announcements(), QStringList{u"Папка: Тесты."_s});
+        QTest::qWait(1500);
         QCOMPARE(spy.Announcements(), QStringList{u"Папка: Тесты."_s});
     }
 

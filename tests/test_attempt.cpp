@@ -409,6 +409,33 @@ class TestAttempt : public QObject {
         QCOMPARE(QString::fromStdString(TimeLeftText(1)), u"Время -  1 минут(ы)"_s);
     }
 
+    // The count of a question's answers, in its announcement and when a digit has no
+    // answer: the noun agrees with the number.
+    void spokenAnswerCountsAgree_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("3") << 6 << 3 << u"У вопроса 3 ответа."_s
+                           << u"Ответа 6 нет: у вопроса 3 ответа"_s;
+        QTest::newRow("1") << 2 << 1 << u"У вопроса 1 ответ."_s
+                           << u"Ответа 2 нет: у вопроса 1 ответ"_s;
+        QTest::newRow("5") << 7 << 5 << u"У вопроса 5 ответов."_s
+                           << u"Ответа 7 нет: у вопроса 5 ответов"_s;
+        QTest::newRow("21") << 22 << 21 << u"У вопроса 21 ответ."_s
+                            << u"Ответа 22 нет: у вопроса 21 ответ"_s;
+        QTest::newRow("none") << 1 << 0 << u"У вопроса нет ответов."_s
+                              << u"Ответа 1 нет: у вопроса нет ответов"_s;
+    }
+    void spokenAnswerCountsAgree() {
+        QFETCH(int, number);
+        QFETCH(int, answers);
+        QFETCH(QString, count);
+        QFETCH(QString, missing);
+        QCOMPARE(QString::fromStdString(AnswerCountSpoken(answers)), count);
+        QCOMPARE(QString::fromStdString(NoSuchAnswerSpoken(number, answers)), missing);
+    }
+
     void spokenMinutesTakeTheirRussianForm_data() {
         QTest::addColumn<int>("minutes");
         QTest::addColumn<QString>("spoken");

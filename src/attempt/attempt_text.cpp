@@ -82,6 +82,26 @@ std::string ChoiceHintSpoken(bool severalCorrect) {
     return severalCorrect ? "Можно выбрать несколько ответов." : "Можно выбрать один ответ.";
 }
 
+namespace {
+
+// What follows "у вопроса": "3 ответа", "1 ответ", "нет ответов".
+std::string AnswersOfQuestion(int answers) {
+    if (answers <= 0) {
+        return "нет ответов";
+    }
+    return std::to_string(answers) + " " + std::string(NounFor(answers, kAnswerNoun));
+}
+
+}  // namespace
+
+std::string AnswerCountSpoken(int answers) {
+    return "У вопроса " + AnswersOfQuestion(answers) + ".";
+}
+
+std::string NoSuchAnswerSpoken(int number, int answers) {
+    return "Ответа " + std::to_string(number) + " нет: у вопроса " + AnswersOfQuestion(answers);
+}
+
 std::string AnswerNameSpoken(int slot, const std::string& text) {
     return std::to_string(slot + 1) + ": " + text;
 }

@@ -25,6 +25,9 @@ std::string ResultNameText(const std::string& lastName, const std::string& first
 std::string ResultGroupText(const std::string& group);
 std::string ResultCountText(Int16 correct, Int16 attemptSize);
 
+// On the results panel of an attempt that the time ended.
+inline constexpr const char* kTimeUpText = "Время истекло";
+
 // Minutes of the limit left, counting the minute that has begun: never 0 before the end,
 // never more than the limit.
 Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds);
@@ -48,6 +51,10 @@ std::string TestSummarySpoken(const TestBank& bank);
 // "Вопрос 2 из 5".
 std::string QuestionHeadingSpoken(Int16 index, Int16 attemptSize);
 std::string ChoiceHintSpoken(bool severalCorrect);
+// "У вопроса 3 ответа.", in the question's announcement.
+std::string AnswerCountSpoken(int answers);
+// A digit key with no answer of its number: "Ответа 6 нет: у вопроса 3 ответа".
+std::string NoSuchAnswerSpoken(int number, int answers);
 // "2: Париж" for slot 1: the answer's name, its text before anything a screen reader adds.
 std::string AnswerNameSpoken(int slot, const std::string& text);
 // "2: Париж, выбран."

@@ -61,10 +61,11 @@ std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& 
     if (!wording.empty() && std::string(".?!:").find(wording.back()) == std::string::npos) {
         text += ".";
     }
-    text += " " + ChoiceHintSpoken(q.SeveralCorrect);
     if (focused < 0) {
-        return text + " " + kNoAnswersSpoken;
+        return text + " " + ChoiceHintSpoken(q.SeveralCorrect) + " " + kNoAnswersSpoken;
     }
+    // How many there are: a digit past the last one chooses nothing.
+    text += " " + AnswerCountSpoken(ShownAnswers(q)) + " " + ChoiceHintSpoken(q.SeveralCorrect);
     if (!withAnswer) {
         return text;
     }

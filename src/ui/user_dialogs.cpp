@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "attempt/attempt_text.h"
@@ -64,10 +66,17 @@ QString FolderSpoken(const QString& path) {
            u"."_s;
 }
 
+// How long the open dialog must be quiet after a folder is entered before the folder is
+// announced, and the longest the announcement waits for that.
+constexpr int kFolderQuietMs = 250;
+constexpr int kFolderLongestWaitMs = 1200;
+
 // Entering a folder in the open dialog said nothing, and nothing said where the dialog
 // stood. The file name box, which has the focus when the dialog opens and while a folder
 // name is typed and entered, is described by the folder, which screen readers say with
 // it; each folder entered is announced (screen readers do not speak a new description).
+// Entering a folder fills the list anew, and a screen reader dropped an announcement made
+// amid the events of that; so it waits until the list has stopped changing.
 void TellFolders(QFileDialog& dialog) {
     auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_s);
     if (!name) {
@@ -75,14 +84,32 @@ void TellFolders(QFileDialog& dialog) {
     }
     auto* announcer = new Announcer(&dialog);
     name->setAccessibleDescription(FolderSpoken(dialog.directory().absolutePath()));
-    const auto tell = [name, announcer](const QString& path) {
+    auto* quiet = new QTimer(name);
+    quiet->setSingleShot(true);
+    const auto waiting = std::make_shared<QElapsedTimer>();
+    QObject::connect(quiet, &QTimer::timeout, name,
+                     [name, announcer] { announcer->Announce(name->accessibleDescription()); });
+    const auto tell = [name, quiet, waiting](const QString& path) {
         name->setAccessibleDescription(FolderSpoken(path));
-        announcer->Announce(FolderSpoken(path));
+        waiting->start();
+        quiet->start(kFolderQuietMs);
+    };
+    // Any change to the list while the announcement waits puts it off, within its limit.
+    const auto stir = [quiet, waiting] {
+        if (quiet->isActive()) {
+            const auto left = kFolderLongestWaitMs - waiting->elapsed();
+            quiet->start(static_cast<int>(std::clamp<qint64>(left, 0, kFolderQuietMs)));
+        }
     };
     // The dialog signals a folder entered from its list, not one typed into the box; its
     // file model follows both.
     if (auto* files = dialog.findChild<QFileSystemModel*>()) {
         QObject::connect(files, &QFileSystemModel::rootPathChanged, name, tell);
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, name, stir);
+        QObject::connect(files, &QAbstractItemModel::rowsInserted, name, stir);
+        QObject::connect(files, &QAbstractItemModel::rowsRemoved, name, stir);
+        QObject::connect(files, &QAbstractItemModel::layoutChanged, name, stir);
+        QObject::connect(files, &QAbstractItemModel::modelReset, name, stir);
     } else {
         QObject::connect(&dialog, &QFileDialog::directoryEntered, name, tell);
     }
