@@ -58,6 +58,23 @@ class TestAiken : public QObject {
         QCOMPARE(c.bank.Categories[0].AskCount, c.bank.Categories[0].QuestionCount);
     }
 
+    void notesAtTheirPlace_data() {
+        QTest::addColumn<QByteArray>("aiken");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a single answer")
+            << QByteArray("Q1\nA. a\nB. b\nANSWER: A\n\nQ2\nA. только\nANSWER: A")
+            << "6:1: warning: у вопроса один ответ: ученику не из чего выбирать";
+        QTest::newRow("a byte not in UTF-8") << QByteArray("Вопрос \xFF?\nA. да\nB. нет\nANSWER: A")
+                                             << "1:8: warning: байт не в UTF-8, показан как «�»";
+    }
+    void notesAtTheirPlace() {
+        QFETCH(QByteArray, aiken);
+        QFETCH(QString, note);
+        const Conversion c = FromAiken(aiken, FileFormat::Aiken);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QVERIFY2(NotesText(c.notes).contains(note), qPrintable(NotesText(c.notes)));
+    }
+
     void brokenQuestionsAreSkipped_data() {
         QTest::addColumn<QByteArray>("aiken");
         QTest::addColumn<QString>("error");

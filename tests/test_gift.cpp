@@ -126,6 +126,12 @@ class TestGift : public QObject {
         QTest::newRow("text without a marker is plain")
             << Utf8("a < b && c > d, a<b и c>d {=a ~x<y}")
             << "# файл\n? a < b && c > d, a<b и c>d\n+ a\n- x<y";
+        QTest::newRow("entities without a marker are characters, as a platform shows them")
+            << Utf8("2 &lt; 3, &laquo;да&raquo; и 25&nbsp;% &x; {=a ~&amp; ~R&D}")
+            << "# файл\n? 2 < 3, «да» и 25\u00A0% &x;\n+ a\n- &\n- R&D";
+        QTest::newRow("a no-break space in HTML stays one")
+            << Utf8("[html]25&nbsp;% и 3 &nbsp; 4&nbsp;{=a ~[html]&nbsp;}")
+            << "# файл\n? 25\u00A0% и 3 \u00A0 4\n+ a\n- ";
         QTest::newRow("text without a marker that holds tags is HTML")
             << Utf8(
                    "Вода — H<sub>2</sub>O\nи &laquo;лёд&raquo; {=a<br/>b ~c &amp; d "

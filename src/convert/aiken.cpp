@@ -236,6 +236,14 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
         Broken(p.start, why);
         return;
     }
+    if (q.Answers.size() == 1) {
+        AddNote(result_.notes, result_.cut,
+                {p.start,
+                 Severity::Warning,
+                 "у вопроса один ответ: ученику не из чего выбирать, а платформа такой вопрос "
+                 "не примет",
+                 {}});
+    }
     c.Questions.push_back(std::move(q));
     result_.origins.categories.front().questions.push_back(std::move(origins));
     result_.map.categories.front().questions.push_back({p.start, p.start});

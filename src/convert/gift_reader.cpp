@@ -548,6 +548,8 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
 PlacedText GiftReader::Finish(PosText chars, TextFormat format, SourcePos at, HtmlLoss& loss) {
     switch (format) {
         case TextFormat::Unmarked:
+            // The platform shows it as HTML: its entities are characters there.
+            return Place(DecodeEntities(PlainText(std::move(chars))));
         case TextFormat::Plain:
             return Place(PlainText(std::move(chars)));
         case TextFormat::Markdown:

@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 22> kOtherTags = {
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 52> kEntities = {{
     {"amp", '&'},       {"lt", '<'},        {"gt", '>'},       {"quot", '"'},     {"apos", '\''},
-    {"nbsp", ' '},      {"laquo", 0xAB},    {"raquo", 0xBB},   {"ndash", 0x2013}, {"mdash", 0x2014},
+    {"nbsp", 0xA0},     {"laquo", 0xAB},    {"raquo", 0xBB},   {"ndash", 0x2013}, {"mdash", 0x2014},
     {"hellip", 0x2026}, {"copy", 0xA9},     {"reg", 0xAE},     {"trade", 0x2122}, {"deg", 0xB0},
     {"plusmn", 0xB1},   {"times", 0xD7},    {"divide", 0xF7},  {"minus", 0x2212}, {"le", 0x2264},
     {"ge", 0x2265},     {"ne", 0x2260},     {"asymp", 0x2248}, {"infin", 0x221E}, {"sup2", 0xB2},
@@ -86,10 +86,18 @@ class PlainBuilder {
             out_.push_back({U'\n', pos});
         }
     }
+    // No-break spaces at the edges go too: a platform shows nothing of them, and an
+    // empty answer is written as one.
     PosText Take() {
-        while (!out_.empty() && (out_.back().c == '\n' || out_.back().c == ' ')) {
+        while (!out_.empty() &&
+               (out_.back().c == '\n' || out_.back().c == ' ' || out_.back().c == 0xA0)) {
             out_.pop_back();
         }
+        std::size_t lead = 0;
+        while (lead < out_.size() && out_[lead].c == 0xA0) {
+            ++lead;
+        }
+        out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(lead));
         return std::move(out_);
     }
 
@@ -306,7 +314,8 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, HtmlLoss& loss) {
         if (ch.c == '&') {
             const auto [cp, length] = ReadEntity(in, i);
             if (length > 0) {
-                if (preformatted > 0 && (cp == ' ' || cp == '\t')) {
+                // A no-break space stays one: «25 %» must not wrap.
+                if ((preformatted > 0 && (cp == ' ' || cp == '\t')) || cp == 0xA0) {
                     out.Char(cp, ch.pos);
                 } else if (cp == ' ' || cp < 0x20) {
                     out.Blank(ch.pos);
@@ -323,7 +332,7 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, HtmlLoss& loss) {
             out.Char(ch.c, ch.pos);
         } else if (ch.c == '\n' && (lineBreaks || ch.escaped)) {
             out.Break(ch.pos);
-        } else if (ch.c == ' ' || ch.c == '\t' || ch.c == '\n' || ch.c == 0xA0) {
+        } else if (ch.c == ' ' || ch.c == '\t' || ch.c == '\n') {
             out.Blank(ch.pos);
         } else {
             out.Char(ch.c, ch.pos);
@@ -331,6 +340,23 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, HtmlLoss& loss) {
         ++i;
     }
     return out.Take();
+}
+
+PosText DecodeEntities(const PosText& text) {
+    PosText out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i].c == '&' && !text[i].escaped) {
+            if (const auto [cp, length] = ReadEntity(text, i); length > 0) {
+                out.push_back({cp, text[i].pos, true});
+                i += length;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+        ++i;
+    }
+    return out;
 }
 
 bool HoldsHtmlTags(const PosText& text) {
