@@ -7,6 +7,7 @@
 #   - zachet-convert of a 10 MB GIFT export beside iconv, and its peak memory;
 #   - the window's start with the 20 MB test, to its summary painted, beside a plain window;
 #   - zachet-results on a folder of 10 000 records beside cat of them, and its peak memory;
+#   - the last click to the results with a results folder on this disk, beside none;
 #   - the peak memory of files no teacher writes, up to the 64 MiB cap and one above it;
 #   - the loader and the draw in process (Google Benchmark), for profiling.
 # ROUNDS sets the rounds of each ratio (11 by default).
@@ -65,6 +66,9 @@ records_mib=$(du -sb "$records" | awk '{ printf "%.2f", $1 / 1048576 }')
 figure "$bin/process_ratio" "zachet-results, 10 000 records ($records_mib MiB), beside cat of them" 4 \
     --rounds "$rounds" --peak "$(awk -v m="$records_mib" 'BEGIN { printf "%.1f", m * 3 + 16 }')" \
     -- "$bin/zachet-results" "$records" --vs cat "$records"/*
+
+# Told, not bound: the record is flushed to the disk before the results show.
+figure "$bin/finish_bench" "$rounds" - build/bench-results
 
 # Peak memory: each file opened in a fresh process, its bound 3 × its size + 32 MiB; the
 # files no teacher writes just below the 64 MiB cap, and one above it, refused by its size.
