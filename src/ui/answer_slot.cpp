@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -178,13 +179,18 @@ void AnswerSlot::hideEvent(QHideEvent* event) {
 }
 
 QList<QRect> AnswerSlot::ShownLineRects() const {
-    const QFontMetrics metrics(TextFont());
     const QRect area = TextArea();
+    if (lineWidths_.size() != lines_.size()) {
+        const QFontMetrics metrics(TextFont());
+        lineWidths_.clear();
+        for (const QString& line : lines_) {
+            lineWidths_ << metrics.horizontalAdvance(line);
+        }
+    }
     QList<QRect> rects;
     int y = TextTop();
-    for (const QString& line : lines_) {
-        rects << QRect(area.left(), y, std::min(area.width(), metrics.horizontalAdvance(line)),
-                       LinePitch());
+    for (const int width : lineWidths_) {
+        rects << QRect(area.left(), y, std::min(area.width(), width), LinePitch());
         y += LinePitch();
     }
     return rects;
@@ -226,23 +232,32 @@ QRect AnswerSlot::TextArea() const {
 }
 
 void AnswerSlot::Relayout() {
-    lines_.clear();
     const QFont font = TextFont();
     const int width = TextArea().width();
-    // Explicit line ends in a text count as spaces, as they did when answers had two
-    // lines at most: test files written then still read the same.
-    QString flat = text_;
-    flat.replace(u'\n', u' ');
-    QTextLayout layout(flat, font);
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::max(1, width));
-        lines_ << flat.mid(line.textStart(), line.textLength()).trimmed();
+    const QStringList& lines = wraps_.Get(text_, font, width, [&] {
+        // Explicit line ends in a text count as spaces, as they did when answers had two
+        // lines at most: test files written then still read the same.
+        QString flat = text_;
+        flat.replace(u'\n', u' ');
+        flat = WithBreaksInLongWords(flat, font, width);
+        QTextLayout layout(flat, font);
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList wrapped;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            wrapped << WithoutBreaks(flat.mid(line.textStart(), line.textLength())).trimmed();
+        }
+        layout.endLayout();
+        return wrapped;
+    });
+    if (lines.size() == lines_.size() && lines.constData() == lines_.constData()) {
+        return;  // the same wrapping: nothing to draw anew
     }
-    layout.endLayout();
+    lines_ = lines;
+    lineWidths_.clear();
     update();
 }
 
@@ -327,14 +342,13 @@ void AnswerSlot::PaintIndicator(QPainter& painter) const {
     painter.restore();
 }
 
-void AnswerSlot::paintEvent(QPaintEvent*) {
+void AnswerSlot::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     PaintIndicator(painter);
 
-    const QList<QRect> lines = ShownLineRects();
-    if (ShowsFocus(*this) && !lines.isEmpty()) {
+    if (ShowsFocus(*this) && !lines_.isEmpty()) {
         QRect used;
-        for (const QRect& line : lines) {
+        for (const QRect& line : ShownLineRects()) {
             used |= line;
         }
         DrawFocusFrame(painter, used.adjusted(-2, -kPad, 2, kPad).intersected(rect()));
@@ -344,12 +358,22 @@ void AnswerSlot::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        // The letters centred on the line's pitch, which may be tighter than the face's.
-        const int baseline = lines[i].top() +
-                             (LinePitch() - metrics.ascent() - metrics.descent()) / 2 +
-                             metrics.ascent();
-        painter.drawText(QPoint(lines[i].left(), baseline), lines_[i]);
+    // Only the lines in sight: a long answer in a scrolling column shows a few of its hundreds.
+    const QRect dirty = event->rect();
+    const int pitch = LinePitch();
+    const int left = TextArea().left();
+    int top = TextTop();
+    for (const QString& line : lines_) {
+        if (top > dirty.bottom()) {
+            break;
+        }
+        if (top + pitch > dirty.top()) {
+            // The letters centred on the line's pitch, which may be tighter than the face's.
+            const int baseline =
+                top + (pitch - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+            painter.drawText(QPoint(left, baseline), line);
+        }
+        top += pitch;
     }
 }
 

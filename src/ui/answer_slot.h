@@ -7,6 +7,8 @@
 #include <array>
 #include <optional>
 
+#include "ui/text_wrap.h"
+
 namespace zachet {
 
 class PressGuard;
@@ -75,6 +77,8 @@ class AnswerSlot final : public QAbstractButton {
     Kind kind_;
     QString text_;
     QStringList lines_;
+    mutable QList<int> lineWidths_;  // of lines_, measured when first asked for
+    WrapCache<QStringList> wraps_;
     double textPoints_ = 0;
     const PressGuard* guard_ = nullptr;
     // Event time of the last press taken here, for the answer now shown only.

@@ -1,6 +1,7 @@
 #include "ui/fitted_label.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -34,13 +35,15 @@ QStringList Wrap(const QString& text, const QFont& font, int width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (const QString& paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
+        const QString broken = WithBreaksInLongWords(paragraph, font, width);
+        QTextLayout layout(broken, font);
         layout.setTextOption(option);
         layout.beginLayout();
         const qsizetype before = lines.size();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max(1, width));
-            lines << WithoutTrailingSpaces(paragraph.mid(line.textStart(), line.textLength()));
+            lines << WithoutTrailingSpaces(
+                WithoutBreaks(broken.mid(line.textStart(), line.textLength())));
         }
         layout.endLayout();
         if (lines.size() == before) {
@@ -94,7 +97,7 @@ FittedLabel::Layout FittedLabel::Compute(int width, int height) const {
     const double floor = fit_.floorPoints > 0 ? std::min(fit_.floorPoints, base) : base;
     for (double points = base; points > floor - 0.01; points -= kStepPoints) {
         const QFont f = WithPoints(out.base, points);
-        QStringList lines = Wrap(out.text, f, width);
+        QStringList lines = Wrapped(f, width);
         if (lines.size() <= allowedLines(f)) {
             return done(f, std::move(lines));
         }
@@ -102,12 +105,16 @@ FittedLabel::Layout FittedLabel::Compute(int width, int height) const {
 
     // Nothing fits: the last line that has room ends in "…".
     const QFont f = WithPoints(out.base, floor);
-    const QStringList all = Wrap(out.text, f, width);
+    const QStringList all = Wrapped(f, width);
     const int keep = allowedLines(f) - 1;
     QStringList lines = all.mid(0, keep);
     lines << QFontMetrics(f).elidedText(all.mid(keep).join(u' '), Qt::ElideRight, width);
     out.cut = true;
     return done(f, std::move(lines));
+}
+
+const QStringList& FittedLabel::Wrapped(const QFont& font, int width) const {
+    return wraps_.Get(text(), font, width, [&] { return Wrap(text(), font, width); });
 }
 
 const FittedLabel::Layout& FittedLabel::Current() const {
@@ -135,12 +142,43 @@ int FittedLabel::NeededHeight(int width) const {
     return layout.lineHeight * static_cast<int>(layout.lines.size());
 }
 
+void FittedLabel::ShrinkToFit(const std::vector<double>& points, int width, int room) {
+    const auto fits = [&](double p) {
+        setFont(WithPoints(font(), p));
+        return heightForWidth(width) <= room;
+    };
+    // A long text fits at none of them: the smallest face, tried first, then needs the
+    // only layout.
+    if (points.empty() || !fits(points.back())) {
+        return;
+    }
+    for (const double p : points) {
+        if (p == points.back() || fits(p)) {
+            setFont(WithPoints(font(), p));
+            return;
+        }
+    }
+}
+
 int FittedLabel::heightForWidth(int width) const {
-    return NeededHeight(width);
+    // The lines are laid out inside the margins, as they are drawn.
+    const QMargins margins = contentsMargins();
+    return NeededHeight(width - margins.left() - margins.right()) + margins.top() +
+           margins.bottom();
 }
 
 QSize FittedLabel::sizeHint() const {
-    return {width(), NeededHeight(width())};
+    // A scroll area asks for the hint before it gives the label its new width, and places
+    // it by heightForWidth: the lines last laid out answer, so that the hint never costs a
+    // layout at a width the text will not be shown at.
+    if (!fit_.withinHeight && fit_.maxLines == 0) {
+        if (const QStringList* lines = wraps_.Latest(text(), font())) {
+            const QMargins margins = contentsMargins();
+            return {width(), QFontMetrics(font()).lineSpacing() * static_cast<int>(lines->size()) +
+                                 margins.top() + margins.bottom()};
+        }
+    }
+    return {width(), heightForWidth(width())};
 }
 
 QSize FittedLabel::minimumSizeHint() const {
@@ -148,7 +186,7 @@ QSize FittedLabel::minimumSizeHint() const {
     return {0, fontMetrics().lineSpacing()};
 }
 
-void FittedLabel::paintEvent(QPaintEvent*) {
+void FittedLabel::paintEvent(QPaintEvent* event) {
     const Layout& layout = Current();
     const QRect area = contentsRect();
     const int block = layout.lineHeight * static_cast<int>(layout.lines.size());
@@ -159,9 +197,16 @@ void FittedLabel::paintEvent(QPaintEvent*) {
     painter.setFont(layout.font);
     painter.setPen(palette().color(foregroundRole()));
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    // Only the lines in sight: a long question in a scroll area shows a few of its hundreds.
+    const QRect dirty = event->rect();
     for (const QString& line : layout.lines) {
-        painter.drawText(QRect(area.left(), y, area.width(), layout.lineHeight),
-                         int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
+        const QRect place(area.left(), y, area.width(), layout.lineHeight);
+        if (place.top() > dirty.bottom()) {
+            break;
+        }
+        if (place.intersects(dirty)) {
+            painter.drawText(place, int(horizontal | Qt::AlignTop | Qt::TextSingleLine), line);
+        }
         y += layout.lineHeight;
     }
 }

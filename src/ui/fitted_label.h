@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <vector>
+
+#include "ui/text_wrap.h"
 
 namespace zachet {
 
@@ -32,8 +35,11 @@ class FittedLabel final : public QLabel {
     // As drawn now: the face, and the text line by line.
     QFont ShownFont() const;
     QStringList ShownLines() const;
-    // The height the text needs at this width; the same as heightForWidth.
+    // The height the text needs at this width inside the margins (heightForWidth adds them).
     int NeededHeight(int width) const;
+    // Sets the largest face of `points` (largest first) at which the label, `width` wide,
+    // needs no more than `room` in height, or the smallest when none does.
+    void ShrinkToFit(const std::vector<double>& points, int width, int room);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -56,9 +62,11 @@ class FittedLabel final : public QLabel {
     // The layout for the current text, font and size, worked out again only on a change.
     const Layout& Current() const;
     Layout Compute(int width, int height) const;
+    const QStringList& Wrapped(const QFont& font, int width) const;
 
     Fit fit_;
     mutable Layout layout_;
+    mutable WrapCache<QStringList> wraps_;
 };
 
 }  // namespace zachet

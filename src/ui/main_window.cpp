@@ -600,14 +600,7 @@ void MainWindow::SetQuestionWording(const QString& text) {
     // size still easy to read, before the text has to scroll.
     const int width = scrAskExpr_->viewport()->width();
     const int room = scrAskExpr_->viewport()->height();
-    for (const double points : kWordingPoints) {
-        QFont font = lblAskExpr_->font();
-        font.setPointSizeF(points);
-        lblAskExpr_->setFont(font);
-        if (lblAskExpr_->NeededHeight(width - 2 * kTextInset) <= room) {
-            break;
-        }
-    }
+    lblAskExpr_->ShrinkToFit({kWordingPoints.begin(), kWordingPoints.end()}, width, room);
     static_cast<MoreBelowCue*>(cueMoreWording_)->Follow();
     // Tab reaches the wording's scroll area, which screen readers name by its wording.
     scrAskExpr_->setAccessibleName(text);
