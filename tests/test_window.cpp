@@ -972,22 +972,141 @@ class TestWindow : public QObject {
         QCOMPARE(bar->value(), 0);
     }
 
-    void aWordWiderThanTheLabelIsBroken() {
+    void aWordWiderThanItsPlaceIsBroken_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("asAnswer");
         const QString word = u"Сверхдлинноесловобезединогопробела"_s.repeated(4);
-        AttemptState s = AttemptOf({MakeQuestion("Начало: " + word.toStdString(), {true})});
+        // The longest text a test may hold, without a space to break it at.
+        const QString longest = QString(u"переменная"_s.repeated(6554)).left(65536);
+        QTest::newRow("wording, a word of four lines") << word << false;
+        QTest::newRow("wording, the longest text in one word") << longest << false;
+        QTest::newRow("answer, a word of four lines") << word << true;
+        QTest::newRow("answer, the longest text in one word") << longest << true;
+    }
+    void aWordWiderThanItsPlaceIsBroken() {
+        QFETCH(QString, word);
+        QFETCH(bool, asAnswer);
+        const QString text = u"Начало: "_s + word;
+        AttemptState s = AttemptOf({asAnswer ? QuestionOf("Вопрос", {{text.toStdString(), true}})
+                                             : MakeQuestion(text.toStdString(), {true})});
         ShowQuestionPanel(s);
         QCoreApplication::processEvents();
-        const auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
-        const auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
-        QVERIFY(wording->width() <= area->viewport()->width());
-        const QFontMetrics metrics(wording->ShownFont());
-        QVERIFY(wording->ShownLines().size() > 2);
-        for (const QString& line : wording->ShownLines()) {
-            QVERIFY2(metrics.horizontalAdvance(line) <= wording->contentsRect().width(),
-                     qPrintable(line));
+        QStringList lines;
+        int room = 0;
+        QFont font;
+        if (asAnswer) {
+            const AnswerSlot* slot = Slot("radAns", 0);
+            lines = slot->ShownLines();
+            room = slot->width() - slot->ShownLineRects().front().left();
+            font = slot->font();
+            if (slot->TextPoints() > 0) {
+                font.setPointSizeF(slot->TextPoints());
+            }
+        } else {
+            const auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
+            const auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
+            QVERIFY(wording->width() <= area->viewport()->width());
+            lines = wording->ShownLines();
+            room = wording->contentsRect().width();
+            font = wording->ShownFont();
         }
-        QCOMPARE(wording->ShownLines().join(QString()).remove(u' '),
-                 QString(u"Начало: "_s + word).remove(u' '));
+        const QFontMetrics metrics(font);
+        QVERIFY(lines.size() > 2);
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line.left(80)));
+        }
+        // Every letter there, in order, and nothing put in to break the word.
+        QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u' '));
+    }
+
+    // What a label and an answer show follows every change of their text, face and width,
+    // as a new one made in that state shows it.
+    void wrappingFollowsEachChange_data() {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"text", "face", "width"}) {
+            QTest::newRow(change) << QString::fromLatin1(change);
+        }
+    }
+    void wrappingFollowsEachChange() {
+        QFETCH(QString, change);
+        const QString first =
+            u"Сколько байт в одном килобайте, если считать в двоичных единицах, "
+            "как это принято в задачах по информатике?"_s;
+        const QString second = first + u" Ответ дайте числом."_s;
+        FittedLabel label(first);
+        AnswerSlot slot(AnswerSlot::Kind::Option);
+        slot.SetAnswerText(first);
+        label.resize(300, 100);
+        slot.resize(300, 100);
+        label.show();  // a hidden widget hears of its new size only once shown
+        slot.show();
+        const QStringList labelBefore = label.ShownLines();
+        const QStringList slotBefore = slot.ShownLines();
+        const int heightBefore = label.heightForWidth(300);
+        int width = 300;
+        QFont font = label.font();
+        QString text = first;
+        if (change == u"text"_s) {
+            text = second;
+            label.setText(text);
+            slot.SetAnswerText(text);
+        } else if (change == u"face"_s) {
+            font.setPointSizeF(font.pointSizeF() + 3);
+            label.setFont(font);
+            slot.setFont(font);
+        } else {
+            width = 200;
+            label.resize(width, 100);
+            slot.resize(width, 100);
+        }
+        FittedLabel freshLabel(text);
+        freshLabel.setFont(font);
+        freshLabel.resize(width, 100);
+        AnswerSlot freshSlot(AnswerSlot::Kind::Option);
+        freshSlot.setFont(font);
+        freshSlot.resize(width, 100);
+        freshSlot.show();
+        freshSlot.SetAnswerText(text);
+        QCOMPARE(label.ShownLines(), freshLabel.ShownLines());
+        QCOMPARE(label.heightForWidth(width), freshLabel.heightForWidth(width));
+        QCOMPARE(slot.ShownLines(), freshSlot.ShownLines());
+        QCOMPARE(slot.NeededHeight(), freshSlot.NeededHeight());
+        // The change did change the lines: the row tests something.
+        QVERIFY(label.ShownLines() != labelBefore);
+        QVERIFY(slot.ShownLines() != slotBefore);
+        QVERIFY(label.heightForWidth(width) != heightBefore);
+    }
+
+    // Only the lines in sight are drawn: scrolled to its end, a long wording or answer is
+    // still drawn there, and its label is as high as all of its lines.
+    void scrolledTextIsDrawnWhereItIsSeen_data() {
+        QTest::addColumn<bool>("asAnswer");
+        QTest::newRow("wording") << false;
+        QTest::newRow("answer") << true;
+    }
+    void scrolledTextIsDrawnWhereItIsSeen() {
+        QFETCH(bool, asAnswer);
+        const std::string text =
+            u"Очень длинный текст, который не помещается на экране. "_s.repeated(300).toStdString();
+        AttemptState s = AttemptOf({asAnswer ? QuestionOf("Вопрос", {{text, true}, {"нет", false}})
+                                             : MakeQuestion(text, {true})});
+        ShowQuestionPanel(s);
+        QCoreApplication::processEvents();
+        auto* area =
+            FindControl<QScrollArea>(*window_, asAnswer ? "frmAnsRadioArea" : "scrAskExpr");
+        if (!asAnswer) {
+            const auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
+            QCOMPARE(wording->height(), wording->ShownLines().size() *
+                                            QFontMetrics(wording->ShownFont()).lineSpacing());
+        }
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > area->viewport()->height());
+        for (const int value : {bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            const QImage seen = area->viewport()->grab().toImage();
+            QVERIFY2(Darkest(seen, seen.rect()).lightnessF() < 0.3,
+                     qPrintable(u"nothing drawn at %1"_s.arg(value)));
+        }
     }
 
     void everyControlHasAnAccessibleName() {
