@@ -124,6 +124,10 @@ class TestResultsCli : public QObject {
         QTest::newRow("folder missing")
             << QStringList{u"/nonexistent/results"_s} << 1 << u"Попыток: 0"_s
             << u"/nonexistent/results: ошибка: папка не найдена"_s;
+        // Longer than any path the system takes (Linux says so, Windows that it is not
+        // there); shown cut.
+        QTest::newRow("absurd folder name") << QStringList{QString(20000, u'я')} << 1 << QString()
+                                            << QString(300, u'я') + u"…: ошибка: "_s;
         QTest::newRow("a file, not a folder")
             << QStringList{QStringLiteral(ZACHET_EXAMPLES "/example.tst")} << 1 << QString()
             << u"example.tst: ошибка: это не папка"_s;

@@ -30,6 +30,9 @@ std::string FolderError(const std::error_code& error) {
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
         return "нет доступа к папке";
     }
+    if (error == std::errc::filename_too_long) {
+        return "слишком длинное имя папки";
+    }
     return "папка не читается (ошибка системы " + std::to_string(error.value()) + ")";
 }
 
