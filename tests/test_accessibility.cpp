@@ -511,7 +511,16 @@ class TestAccessibility : public QObject {
 
     // A window manager that deactivates and reactivates the window around Alt+F4 makes
     // screen readers drop what they were saying: the refusal is told again, once.
+    void refusedCloseIsToldAgainOnReactivation_data() {
+        QTest::addColumn<double>("after");  // seconds from the refusal to the reactivation
+        QTest::addColumn<bool>("retold");
+        QTest::newRow("at once") << 0.0 << true;
+        QTest::newRow("1.4 s later") << 1.4 << true;
+        QTest::newRow("1.6 s later: another matter by then") << 1.6 << false;
+    }
     void refusedCloseIsToldAgainOnReactivation() {
+        QFETCH(double, after);
+        QFETCH(bool, retold);
         AccessibleEventSpy spy;
         Session s;
         Activate(s);
@@ -525,11 +534,13 @@ class TestAccessibility : public QObject {
             QVERIFY(QTest::qWaitForWindowActive(&other));
             Activate(s);
         };
+        s.clock.Advance(after);
         toggle();
         const QString refusal = u"Окно нельзя закрыть, пока тестирование не закончено."_s;
-        QCOMPARE(spy.Announcements(), (QStringList{refusal, refusal}));
+        const QStringList heard = retold ? QStringList{refusal, refusal} : QStringList{refusal};
+        QCOMPARE(spy.Announcements(), heard);
         toggle();
-        QCOMPARE(spy.Announcements().size(), 2);
+        QCOMPARE(spy.Announcements().size(), retold ? 2 : 1);
     }
 
     void keysTellTheTimeAndTheQuestion() {

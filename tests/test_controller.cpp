@@ -388,13 +388,17 @@ class TestController : public QObject {
 
     void clicksOnTheStartButtonMarkNoAnswer_data() {
         QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<double>("secondClickAfter");  // seconds, when not a double click
         QTest::addColumn<bool>("checks");
-        QTest::newRow("double click, option buttons") << true << false;
-        QTest::newRow("double click, check boxes") << true << true;
-        QTest::newRow("slow second click, option buttons") << false << false;
+        QTest::newRow("double click, option buttons") << true << 0.0 << false;
+        QTest::newRow("double click, check boxes") << true << 0.0 << true;
+        QTest::newRow("second click at once, option buttons") << false << 0.0 << false;
+        QTest::newRow("second click 0.6 s later, option buttons") << false << 0.6 << false;
+        QTest::newRow("second click 0.6 s later, check boxes") << false << 0.6 << true;
     }
     void clicksOnTheStartButtonMarkNoAnswer() {
         QFETCH(bool, doubleClick);
+        QFETCH(double, secondClickAfter);
         QFETCH(bool, checks);
         std::vector<KeyedAnswer> answers;
         for (int k = 1; k <= kAnswerSlots; ++k) {
@@ -416,6 +420,7 @@ class TestController : public QObject {
             QTest::mouseDClick(window, Qt::LeftButton, {}, at);
         } else {
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            s.clock.Advance(secondClickAfter);
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
         }
         QVERIFY(s.controller.State().InProgress);
@@ -434,7 +439,7 @@ class TestController : public QObject {
         QVERIFY(s.controller.State().Marks[0][0]);
         if (!doubleClick) {
             // And so does answer 6 itself, once the moment after the start has passed.
-            QTest::qWait(1100);
+            s.clock.Advance(1.1 - secondClickAfter);
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
             QVERIFY(s.controller.State().Marks[0][5]);
         }

@@ -35,6 +35,7 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
       random_(random),
       clock_(clock),
       presenter_(window) {
+    window_.UseClock(clock_);
     connect(&window_, &MainWindow::openClicked, this, &AttemptController::OpenTest);
     connect(&window_, &MainWindow::startClicked, this, &AttemptController::OnStartRequest);
     connect(&window_, &MainWindow::backClicked, this,

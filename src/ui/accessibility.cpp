@@ -40,7 +40,9 @@ class SilentPane final : public QAccessibleWidget {
     }
 };
 
-constexpr qint64 kRetellWithinMs = 1500;
+constexpr std::chrono::milliseconds kRetellWithin{1500};
+
+const SystemClock kSystemClock;
 
 // A single-line text box as screen readers see it, as the toolkit's own but for one thing:
 // its text attributes. The toolkit reports an empty run at every offset, and a screen
@@ -206,7 +208,7 @@ void InstallAccessibleRoles() {
     QAccessible::installFactory(&ZachetAccessibleFactory);
 }
 
-Announcer::Announcer(QWidget* parent) : QWidget(parent) {
+Announcer::Announcer(QWidget* parent) : QWidget(parent), clock_(&kSystemClock) {
     setObjectName("announcer");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -237,13 +239,13 @@ void Announcer::Announce(const QString& text) {
 void Announcer::AnnounceThroughReactivation(const QString& text) {
     Announce(text);
     retell_ = text;
-    retellSince_.start();
+    retellSince_ = clock_->Now();
 }
 
 bool Announcer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate && !retell_.isEmpty()) {
         const QString text = std::exchange(retell_, QString());
-        if (retellSince_.elapsed() <= kRetellWithinMs) {
+        if (clock_->Now() - retellSince_ <= kRetellWithin) {
             Announce(text);
         }
     }

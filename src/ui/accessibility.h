@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <array>
+
+#include "attempt/clock.h"
 
 namespace zachet {
 
@@ -23,6 +24,9 @@ class Announcer final : public QWidget {
   public:
     explicit Announcer(QWidget* parent);
 
+    // The clock that times the retelling: the system's until the attempt hands its own.
+    void UseClock(const Clock& clock) { clock_ = &clock; }
+
     void Announce(const QString& text);
     // Announces now; and once more when the window is next activated within a second
     // and a half, because a window manager that deactivates and reactivates the window
@@ -35,8 +39,9 @@ class Announcer final : public QWidget {
   private:
     std::array<QWidget*, 2> lines_{};
     std::size_t next_ = 0;
+    const Clock* clock_;
     QString retell_;
-    QElapsedTimer retellSince_;
+    Clock::TimePoint retellSince_{};
 };
 
 }  // namespace zachet

@@ -245,6 +245,11 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::UseClock(const Clock& clock) {
+    pressGuard_->UseClock(clock);
+    announcer_->UseClock(clock);
+}
+
 void MainWindow::BuildInfoPanel() {
     frmInfo_ = MakePanel(box_, "frmInfo");
     lblTestName_ = MakeLabel(frmInfo_, "lblTestName", Twips(0, 180, 9015, 555), u"Название теста"_s,

@@ -22,6 +22,7 @@ void UseLayoutFacesWhereTheSystemFaceIsMissing();
 
 class AnswerArea;
 class AnswerSlot;
+class Clock;
 class Announcer;
 class FittedLabel;
 class PressGuard;
@@ -40,6 +41,10 @@ class MainWindow final : public QWidget {
   public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The clock that times the hold after a click (see PressGuard) and the retelling
+    // after a reactivation: the system's until the attempt hands the window its own.
+    void UseClock(const Clock& clock);
 
     void SetPanelVisible(Panel panel, bool visible);
     bool IsPanelVisible(Panel panel) const;

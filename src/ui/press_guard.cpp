@@ -9,28 +9,32 @@ namespace zachet {
 namespace {
 
 // Longer than any double click, and still too short to read a question and answer it.
-constexpr qint64 kHoldMs = 1000;
+constexpr std::chrono::milliseconds kHold{1000};
+
+const SystemClock kSystemClock;
 
 }  // namespace
 
-PressGuard::PressGuard(QObject* parent) : QObject(parent) {
-    clock_.start();
+PressGuard::PressGuard(QObject* parent) : QObject(parent), clock_(&kSystemClock) {
     // Every release in the program, message boxes included: the click that started the
     // test may have been on a box over the window.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+bool PressGuard::Recent(const std::optional<Clock::TimePoint>& since) const {
+    return since && clock_->Now() - *since <= kHold;
+}
+
 void PressGuard::Hold() {
-    const qint64 now = clock_.elapsed();
-    if (releasedAtMs_ < 0 || now - releasedAtMs_ > kHoldMs) {
+    if (!Recent(releasedWhen_)) {
         return;  // started from the keyboard: no click to follow up
     }
-    heldSinceMs_ = now;
+    heldSince_ = clock_->Now();
     heldAt_ = releasedAt_;
 }
 
 bool PressGuard::Admits(const QMouseEvent& press) const {
-    if (heldSinceMs_ < 0 || clock_.elapsed() - heldSinceMs_ > kHoldMs) {
+    if (!Recent(heldSince_)) {
         return true;
     }
     const QPointF moved = press.globalPosition() - heldAt_;
@@ -39,7 +43,7 @@ bool PressGuard::Admits(const QMouseEvent& press) const {
 
 bool PressGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        releasedAtMs_ = clock_.elapsed();
+        releasedWhen_ = clock_->Now();
         releasedAt_ = static_cast<QMouseEvent*>(event)->globalPosition();
     }
     // The box goes on the release that pressed its button, which was seen just above.

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
+#include <optional>
+
+#include "attempt/clock.h"
 
 class QWidget;
 
@@ -19,8 +21,10 @@ class PressGuard final : public QObject {
     Q_OBJECT
 
   public:
-    explicit PressGuard(QObject* parent = nullptr);
+    explicit PressGuard(QObject* parent);
 
+    // The clock that times the hold: the system's until the attempt hands its own.
+    void UseClock(const Clock& clock) { clock_ = &clock; }
     // The question panel has just appeared.
     void Hold();
     // Holds whenever a modal box closes while `panel` is shown.
@@ -31,10 +35,13 @@ class PressGuard final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QElapsedTimer clock_;
-    qint64 releasedAtMs_ = -1;  // the last mouse release anywhere in the program
+    // Whether `since` is no longer ago than the hold lasts.
+    bool Recent(const std::optional<Clock::TimePoint>& since) const;
+
+    const Clock* clock_;
+    std::optional<Clock::TimePoint> releasedWhen_;  // the last mouse release in the program
     QPointF releasedAt_;
-    qint64 heldSinceMs_ = -1;
+    std::optional<Clock::TimePoint> heldSince_;
     QPointF heldAt_;
     const QWidget* panel_ = nullptr;
 };
