@@ -146,7 +146,7 @@ check "zachet-convert --help" output_has "Использование: zachet-con
     "$root/usr/bin/zachet-convert" --help
 check "zachet-convert --version" output_is "zachet-convert $version" \
     "$root/usr/bin/zachet-convert" --version
-check "zachet-convert on the installed GIFT export" output_has "Пропущено вопросов - 5" \
+check "zachet-convert on the installed GIFT export" output_has "Пропущено вопросов: 5" \
     "$root/usr/bin/zachet-convert" "$root/usr/share/doc/zachet/examples/fizika-8.gift" \
     "$scratch/fizika-8.tst"
 check "zachet-check on what it wrote" output_has "Всего вопросов -  30" \

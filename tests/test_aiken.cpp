@@ -92,13 +92,13 @@ class TestAiken : public QObject {
             << "8:1: error: буква ответа «A» повторяется";
         QTest::newRow("answer longer than the program opens")
             << "Q\nA. a\nB. " + QByteArray(65537, 'b') + "\nANSWER: A"
-            << "6:1: error: ответ 2 длиннее 65536\u00A0символов";
+            << "6:1: error: ответ 2 длиннее 65\u00A0536\u00A0символов";
         QTest::newRow("answer longer than a reader holds")
             << "Q\nA. a\nB. " + QByteArray("b ").repeated(200000) + "\nC. c\nANSWER: A"
-            << "6:1: error: ответ 2 длиннее 65536\u00A0символов";
+            << "6:1: error: ответ 2 длиннее 65\u00A0536\u00A0символов";
         QTest::newRow("question on many lines longer than the program opens")
             << "Q\n" + QByteArray("слово word\n").repeated(10000) + "A. a\nB. b\nANSWER: A"
-            << "6:1: error: текст вопроса длиннее 65536\u00A0символов";
+            << "6:1: error: текст вопроса длиннее 65\u00A0536\u00A0символов";
         QTest::newRow("missing answer line: the next line starts a question")
             << QByteArray("Q1\nA. a\nB. b\nQ2\nA. c\nANSWER: A")
             << "9:1: error: ожидался вариант ответа («A. текст») или строка «ANSWER: буква»";

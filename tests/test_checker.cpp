@@ -92,7 +92,7 @@ class TestChecker : public QObject {
         QTest::newRow("asked below -32768")
             << QByteArray::fromStdString(
                    TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"))
-            << ":3:12: ошибка: всего задаваемых вопросов меньше -32768: «Зачёт» не сможет "
+            << ":3:12: ошибка: всего задаваемых вопросов меньше \u221232\u00A0768: «Зачёт» не сможет "
                "показать их число";
         // The stored sum is taken first, as the summary shows it: the ask counts that
         // would cross later are never reached.
@@ -104,7 +104,7 @@ class TestChecker : public QObject {
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 3,
                                                   "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,32767\n" +
                                                       many + "\"C\",#TRUE#,0,1\n\"\",0\n"))
-            << ":32771:14: ошибка: всего вопросов больше 32767: «Зачёт» не сможет показать их "
+            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать их "
                "число";
     }
     void countsBeyond16BitsAreRefusedAtTheCountThatCrosses() {
@@ -132,7 +132,7 @@ class TestChecker : public QObject {
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
                                                   "\"C\",#TRUE#,-2,1\n\"Q\",1,\"a\",#TRUE#\n"
                                                   "\"D\",#TRUE#,1,1\n\"Q\",1,\"a\",#TRUE#\n"))
-            << ":2:12: предупреждение: отрицательное число задаваемых вопросов (-2)";
+            << ":2:12: предупреждение: отрицательное число задаваемых вопросов (\u22122)";
         QTest::newRow("no correct answer")
             << one("\"C\",#TRUE#,1,1", "\"Q\",2,\"a\",#FALSE#,\"b\",#FALSE#")
             << ":3:1: предупреждение: ни один ответ не отмечен правильным";

@@ -928,7 +928,7 @@ class TestController : public QObject {
         QTest::newRow("asked counts below -32768")
             << QByteArray::fromStdString(
                    TstText().Minutes(5).Category("А", true, -32768).Category("Б", true, -1).Utf8())
-            << ":3:12: ошибка: всего задаваемых вопросов меньше -32768" << 0;
+            << ":3:12: ошибка: всего задаваемых вопросов меньше \u221232\u00A0768" << 0;
         TstText many;
         many.Category("А", true, 1).DeclaredQuestions(0).Category("Б", true, 1);
         for (int q = 0; q < 32767; ++q) {
@@ -937,11 +937,11 @@ class TestController : public QObject {
         many.Category("В", true, 1).Question("Лишний", {});
         QTest::newRow("stored questions above 32767")
             << QByteArray::fromStdString(many.Utf8())
-            << ":32771:14: ошибка: всего вопросов больше 32767: «Зачёт» не сможет показать их число"
+            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать их число"
             << 0;
         QTest::newRow("a name longer than the window can show")
             << "\"" + QByteArray(65537, 'x') + "\",5"
-            << ":1:1: ошибка: текст длиннее 65536\u00A0символов (название теста): «Зачёт» не "
+            << ":1:1: ошибка: текст длиннее 65\u00A0536\u00A0символов (название теста): «Зачёт» не "
                "сможет его показать — заголовок теста"
             << 0;
         QTest::newRow("UTF-16 without a mark")

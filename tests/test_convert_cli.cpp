@@ -114,10 +114,10 @@ class TestConvertCli : public QObject {
             << "zachet-convert: параметр «--strict» пишется без значения\n";
         QTest::newRow("minutes not a number")
             << QStringList{u"--minutes"_s, u"пять"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
-            << "«--minutes» ожидает целое число от 0 до 32767, а не «пять»";
+            << "«--minutes» ожидает целое число от 0 до 32\u00A0767, а не «пять»";
         QTest::newRow("negative ask")
             << QStringList{u"--ask=-1"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
-            << "«--ask» ожидает целое число от 0 до 32767";
+            << "«--ask» ожидает целое число от 0 до 32\u00A0767";
         QTest::newRow("four grades")
             << QStringList{u"--grades"_s, u"1,2,3,4"_s, u"a.gift"_s, u"b.tst"_s} << 2 << ""
             << "«--grades» ожидает пять целых чисел через запятую";
@@ -162,8 +162,8 @@ class TestConvertCli : public QObject {
                  u"Записан файл "_s + out +
                      u" (формат .tst, кодировка Windows-1251)\nfizika-8\nКатегорий в тесте -  4\n"
                      "Всего вопросов -  30\nВопросов в тесте -  30\n"
-                     "Время на тест - неограничено\nПороги оценок 1–5 - 0,0,15,21,26\n"
-                     "Пропущено вопросов - 5\n"_s);
+                     "Время на тест - неограничено\nПороги оценок 1–5: 0,0,15,21,26\n"
+                     "Пропущено вопросов: 5\n"_s);
         const QStringList notes = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(notes.size(), 11);
         for (const QString& line : notes) {
@@ -261,7 +261,7 @@ class TestConvertCli : public QObject {
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(in + error +
-                                  u" 65536\u00A0символов: «Зачёт» такой тест не "
+                                  u" 65\u00A0536\u00A0символов: «Зачёт» такой тест не "
                                   "откроет\n"_s),
                  qPrintable(r.err.left(300)));
         QVERIFY(!QFile::exists(out));
@@ -422,7 +422,7 @@ class TestConvertCli : public QObject {
         const QString out = Q(files.Path("part.tst"));
         const Run r = Convert({in, out});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.endsWith(u"Пропущено вопросов с ошибками - 101\n"_s), qPrintable(r.out));
+        QVERIFY2(r.out.endsWith(u"Пропущено вопросов с ошибками: 101\n"_s), qPrintable(r.out));
         const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(err.size(), 101);
         QCOMPARE(err.front(), in + u":3:3: ошибка: блок ответов не закрыт: нет «}»"_s);

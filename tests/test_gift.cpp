@@ -304,21 +304,21 @@ class TestGift : public QObject {
             << "1:4: error: ответ должен начинаться с «=» (правильный) или «~» (неправильный)";
         QTest::newRow("wording longer than the program opens")
             << QByteArray(65537, 'x') + " {=a ~b}"
-            << "1:1: error: текст вопроса длиннее 65536\u00A0символов: «Зачёт» такой тест не "
+            << "1:1: error: текст вопроса длиннее 65\u00A0536\u00A0символов: «Зачёт» такой тест не "
                "откроет, вопрос пропущен";
         QTest::newRow("answer longer than the program opens")
             << "Q {=a ~" + QByteArray(65537, 'y') + "}"
-            << "1:1: error: ответ 2 длиннее 65536\u00A0символов";
+            << "1:1: error: ответ 2 длиннее 65\u00A0536\u00A0символов";
         QTest::newRow("a long run of blanks in plain text stays")
             << "Q" + QByteArray(70000, ' ') + "R {=a ~b}"
             << "1:1: error: текст вопроса длиннее";
         QTest::newRow("question longer than a reader holds, on one line")
             << "  Q " + QByteArray("ab ").repeated(100000) + "{=a ~b}"
-            << "1:3: error: текст вопроса длиннее 65536\u00A0символов: «Зачёт» такой тест "
+            << "1:3: error: текст вопроса длиннее 65\u00A0536\u00A0символов: «Зачёт» такой тест "
                "не откроет, вопрос пропущен";
         QTest::newRow("question longer than a reader holds, on many lines")
             << "Q\n" + QByteArray("слово word\n").repeated(30000) + "{=a ~b}"
-            << "1:1: error: текст вопроса длиннее 65536\u00A0символов";
+            << "1:1: error: текст вопроса длиннее 65\u00A0536\u00A0символов";
     }
     void brokenQuestionsAreSkipped() {
         QFETCH(QByteArray, gift);
@@ -378,11 +378,11 @@ class TestGift : public QObject {
             << "1:2: warning: символ не в UTF-16, показан как «�»";
         QTest::newRow("category name longer than the program opens")
             << "$CATEGORY: " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
-            << "1:12: error: название категории длиннее 65536\u00A0символов: «Зачёт» такой тест "
+            << "1:12: error: название категории длиннее 65\u00A0536\u00A0символов: «Зачёт» такой тест "
                "не откроет";
         QTest::newRow("test name longer than the program opens")
             << "// zachet: name = " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
-            << "1:4: error: название теста длиннее 65536\u00A0символов";
+            << "1:4: error: название теста длиннее 65\u00A0536\u00A0символов";
     }
     void errorsStopTheConversion() {
         QFETCH(QByteArray, gift);
@@ -414,7 +414,7 @@ class TestGift : public QObject {
         QCOMPARE(c.broken, 3);
         QCOMPARE(c.bank.Categories.at(0).Questions.size(), std::size_t{32767});
         QCOMPARE(NotesText(c.notes),
-                 u"%1:1: error: в категории больше 32767 вопросов: записаны первые 32767, "
+                 u"%1:1: error: в категории больше 32\u00A0767 вопросов: записаны первые 32\u00A0767, "
                  "остальные пропущены (3\u00A0вопроса)"_s.arg(32767 * linesEach + 1));
         QCOMPARE(LoadTstBytes(c.bytes).Categories.at(0).Questions.size(), std::size_t{32767});
     }

@@ -345,11 +345,11 @@ class TestLoader : public QObject {
             << "ожидалось целое число (число ответов), найдено пустое поле — категория 1, вопрос 1";
         QTest::newRow("above 16 bits")
             << QByteArray::fromStdString(FileWithAnswerCount("32768")) << 3 << 5
-            << "ожидалось целое число от -32768 до 32767 (число ответов), найдено «32768» — "
+            << "ожидалось целое число от \u221232\u00A0768 до 32\u00A0767 (число ответов), найдено «32768» — "
                "категория 1, вопрос 1";
         QTest::newRow("far above 16 bits")
             << QByteArray::fromStdString(FileWithAnswerCount("99999999999999999999")) << 3 << 5
-            << "ожидалось целое число от -32768 до 32767 (число ответов), найдено "
+            << "ожидалось целое число от \u221232\u00A0768 до 32\u00A0767 (число ответов), найдено "
                "«99999999999999999999» — категория 1, вопрос 1";
         QTest::newRow("negative answer count")
             << QByteArray::fromStdString(FileWithAnswerCount("-1")) << 3 << 5
@@ -692,11 +692,11 @@ class TestLoader : public QObject {
         QTest::newRow("at the cap") << qint64(kMaxFileBytes) << QString();
         QTest::newRow("one byte over")
             << qint64(kMaxFileBytes + 1)
-            << u"файл слишком большой (67108865\u00A0байт): «Зачёт» читает файлы не больше "
+            << u"файл слишком большой (67\u00A0108\u00A0865\u00A0байт): «Зачёт» читает файлы не больше "
                "64\u00A0МиБ"_s;
         QTest::newRow("a size whose noun takes another form")
             << qint64(kMaxFileBytes + 8)
-            << u"файл слишком большой (67108872\u00A0байта): «Зачёт» читает файлы не больше "
+            << u"файл слишком большой (67\u00A0108\u00A0872\u00A0байта): «Зачёт» читает файлы не больше "
                "64\u00A0МиБ"_s;
     }
     void filesAreReadUpToTheCap() {
@@ -772,7 +772,7 @@ class TestLoader : public QObject {
         };
         const auto bytes = [](const QByteArray& b) { return b; };
         const auto bound = [](const char* field) {
-            return u"текст длиннее 65536\u00A0символов (%1): «Зачёт» не сможет его показать"_s.arg(
+            return u"текст длиннее 65\u00A0536\u00A0символов (%1): «Зачёт» не сможет его показать"_s.arg(
                 QString::fromUtf8(field));
         };
         QTest::newRow("test name") << bytes("\"" + tooLong + "\"" + header) << 1 << 1
@@ -828,7 +828,7 @@ class TestLoader : public QObject {
         const BytesLoad load = LoadBytes(text.Utf8());
         QVERIFY(load.failure);
         QCOMPARE(load.failure->message,
-                 u"всего вопросов больше 32767: «Зачёт» не сможет показать их число"_s);
+                 u"всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать их число"_s);
         QCOMPARE(load.failure->pos.line, 2 + 3 * 10001);
         QCOMPARE(load.failure->pos.column, 15);
         QCOMPARE(load.bank.Categories[2].Questions.size(), std::size_t{10000});

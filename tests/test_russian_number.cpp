@@ -29,11 +29,11 @@ class TestRussianNumber : public QObject {
         QTest::newRow("111") << 111L << u"111 ответов"_s << u"111 минут"_s;
         QTest::newRow("112") << 112L << u"112 ответов"_s << u"112 минут"_s;
         QTest::newRow("122") << 122L << u"122 ответа"_s << u"122 минуты"_s;
-        QTest::newRow("32767") << 32767L << u"32767 ответов"_s << u"32767 минут"_s;
-        QTest::newRow("-1") << -1L << u"-1 ответ"_s << u"-1 минута"_s;
-        QTest::newRow("-2") << -2L << u"-2 ответа"_s << u"-2 минуты"_s;
-        QTest::newRow("-11") << -11L << u"-11 ответов"_s << u"-11 минут"_s;
-        QTest::newRow("-32768") << -32768L << u"-32768 ответов"_s << u"-32768 минут"_s;
+        QTest::newRow("32767") << 32767L << u"32 767 ответов"_s << u"32 767 минут"_s;
+        QTest::newRow("-1") << -1L << u"−1 ответ"_s << u"−1 минута"_s;
+        QTest::newRow("-2") << -2L << u"−2 ответа"_s << u"−2 минуты"_s;
+        QTest::newRow("-11") << -11L << u"−11 ответов"_s << u"−11 минут"_s;
+        QTest::newRow("-32768") << -32768L << u"−32 768 ответов"_s << u"−32 768 минут"_s;
     }
     void nounAgreesWithItsNumber() {
         QFETCH(long, n);
@@ -45,6 +45,23 @@ class TestRussianNumber : public QObject {
         };
         QCOMPARE(shown(CountedNoun(n, kAnswerNoun)), answers);
         QCOMPARE(shown(CountedNoun(n, kMinuteNoun)), minutes);
+    }
+
+    // Digit groups from five digits on, as a Russian text writes them; four stay whole.
+    void messageNumbersHaveDigitGroups_data() {
+        QTest::addColumn<long>("n");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("four digits") << 9999L << u"9999"_s;
+        QTest::newRow("five") << 65536L << u"65\u00A0536"_s;
+        QTest::newRow("six") << 100000L << u"100\u00A0000"_s;
+        QTest::newRow("eight") << 70000000L << u"70\u00A0000\u00A0000"_s;
+        QTest::newRow("negative, with a minus sign") << -32768L << u"\u221232\u00A0768"_s;
+        QTest::newRow("zero") << 0L << u"0"_s;
+    }
+    void messageNumbersHaveDigitGroups() {
+        QFETCH(long, n);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(MessageNumber(n)), text);
     }
 
     void numberAndNounStayOnOneLine() {

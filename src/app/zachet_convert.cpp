@@ -14,6 +14,7 @@
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
 #include "bank/read_file.h"
+#include "bank/russian_number.h"
 #include "convert/converter.h"
 #include "convert/output_file.h"
 #include "convert/settings_text.h"
@@ -190,7 +191,8 @@ Arguments ParseArguments(int argc, char** argv) {
             const auto n = ParseInt16(v);
             if (!n || (!allowNegative && *n < 0)) {
                 throw UsageError("«" + arg + "» ожидает целое число от " +
-                                 (allowNegative ? "-32768" : "0") + " до 32767, а не «" + v + "»");
+                                 MessageNumber(allowNegative ? kInt16Min : 0) + " до " +
+                                 MessageNumber(kInt16Max) + ", а не «" + v + "»");
             }
             return *n;
         };
@@ -222,7 +224,8 @@ Arguments ParseArguments(int argc, char** argv) {
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
             if (v.empty() || ec != std::errc{} || end != v.data() + v.size()) {
                 throw UsageError(
-                    "«--seed» ожидает целое число от 0 до 18446744073709551615, "
+                    "«--seed» ожидает целое число от 0 до "
+                    "18\u00A0446\u00A0744\u00A0073\u00A0709\u00A0551\u00A0615, "
                     "а не «" +
                     v + "»");
             }
@@ -295,11 +298,11 @@ int Run(const Arguments& a) {
     if (c.cut.errorsDropped > 0 || c.cut.warningsDropped > 0) {
         std::string dropped;
         if (c.cut.errorsDropped > 0) {
-            dropped = "ошибки (" + std::to_string(c.cut.errorsDropped) + ")";
+            dropped = "ошибки (" + MessageNumber(c.cut.errorsDropped) + ")";
         }
         if (c.cut.warningsDropped > 0) {
             dropped += (dropped.empty() ? "" : " и ") + std::string("предупреждения (") +
-                       std::to_string(c.cut.warningsDropped) + ")";
+                       MessageNumber(c.cut.warningsDropped) + ")";
         }
         std::cerr << "zachet-convert: не показаны ещё " << dropped << '\n';
     }
@@ -320,12 +323,12 @@ int Run(const Arguments& a) {
     for (const std::string& line : TestInfoTexts(c.bank)) {
         std::cout << line << '\n';
     }
-    std::cout << "Пороги оценок 1–5 - " << GradesText(c.bank.GradeThresholds) << '\n';
+    std::cout << "Пороги оценок 1–5: " << GradesText(c.bank.GradeThresholds) << '\n';
     if (c.skipped > 0) {
-        std::cout << "Пропущено вопросов - " << c.skipped << '\n';
+        std::cout << "Пропущено вопросов: " << MessageNumber(c.skipped) << '\n';
     }
     if (c.broken > 0) {
-        std::cout << "Пропущено вопросов с ошибками - " << c.broken << '\n';
+        std::cout << "Пропущено вопросов с ошибками: " << MessageNumber(c.broken) << '\n';
         return kExitFailed;
     }
     return kExitOk;

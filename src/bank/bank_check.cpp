@@ -27,7 +27,7 @@ class Warnings {
 };
 
 std::string Num(int v) {
-    return std::to_string(v);
+    return MessageNumber(v);
 }
 
 bool IsBlankText(const std::string& text) {

@@ -313,7 +313,9 @@ Int16 FieldReader::ReadInt16(const char* field, const TestPlace& place) {
         FailFound(kExpected, whole, field, place);
     }
     if (number.value < kInt16Min || number.value > kInt16Max) {
-        FailFound("ожидалось целое число от -32768 до 32767", whole, field, place);
+        static const std::string range = "ожидалось целое число от " + MessageNumber(kInt16Min) +
+                                         " до " + MessageNumber(kInt16Max);
+        FailFound(range.c_str(), whole, field, place);
     }
     EndField();
     return static_cast<Int16>(number.value);

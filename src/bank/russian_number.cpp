@@ -19,8 +19,22 @@ std::string_view NounFor(long n, const NounForms& forms) {
     }
 }
 
+std::string MessageNumber(long n) {
+    const unsigned long magnitude =
+        n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    const std::string digits = std::to_string(magnitude);
+    std::string text = n < 0 ? "\u2212" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (digits.size() >= 5 && i > 0 && (digits.size() - i) % 3 == 0) {
+            text += kNoBreakSpace;
+        }
+        text += digits[i];
+    }
+    return text;
+}
+
 std::string CountedNoun(long n, const NounForms& forms) {
-    std::string text = std::to_string(n);
+    std::string text = MessageNumber(n);
     text += kNoBreakSpace;
     text += NounFor(n, forms);
     return text;

@@ -22,12 +22,17 @@ inline constexpr NounForms kMinuteNoun{"минута", "минуты", "мину
 inline constexpr NounForms kCharacterNoun{"символ", "символа", "символов"};
 inline constexpr NounForms kByteNoun{"байт", "байта", "байт"};
 
+// A number as the tools' messages write it: digit groups of three from 10 000 on, held
+// together by no-break spaces, and a minus sign (−) before a negative one: «65 536»,
+// «−32 768», «5». The lines that repeat the window's texts write numbers as it does.
+std::string MessageNumber(long n);
+
 // The form of the noun that agrees with n; a negative number takes the form of its
 // magnitude.
 std::string_view NounFor(long n, const NounForms& forms);
 
-// "22 ответа": the number and its noun, held together by a no-break space so that a
-// wrapped line never leaves the number alone at its end.
+// "22 ответа", "65 536 символов": the number as MessageNumber writes it and its noun, held together
+// by a no-break space so that a wrapped line never leaves the number alone at its end.
 std::string CountedNoun(long n, const NounForms& forms);
 
 // "66,67" for "66.67": the decimal point of a number written for a program, as a

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bank/russian_number.h"
+
 namespace zachet {
 
 void ClearBank(TestBank& bank) {
@@ -44,7 +46,8 @@ CategorySum SumOverCategories(const TestBank& bank, Int16 Категория::*c
 }
 
 std::string SumOutOfRangeMessage(const std::string& sum, bool above) {
-    return sum + (above ? " больше 32767" : " меньше -32768") +
+    return sum +
+           (above ? " больше " + MessageNumber(kInt16Max) : " меньше " + MessageNumber(kInt16Min)) +
            ": «Зачёт» не сможет показать их число";
 }
 

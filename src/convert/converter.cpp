@@ -184,8 +184,8 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
         AddNote(out.notes, out.cut,
                 {r.map.thresholds[4],
                  Severity::Warning,
-                 "порог оценки 5 (" + std::to_string(bank.GradeThresholds[4]) +
-                     ") больше числа задаваемых вопросов (" + std::to_string(asked) +
+                 "порог оценки 5 (" + MessageNumber(bank.GradeThresholds[4]) +
+                     ") больше числа задаваемых вопросов (" + MessageNumber(asked) +
                      "): оценку 5 получить нельзя",
                  {}});
     }

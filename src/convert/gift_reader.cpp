@@ -580,7 +580,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         return;
     }
     if (answers.size() > static_cast<std::size_t>(kInt16Max)) {
-        Broken(open, "у вопроса больше 32767 ответов");
+        Broken(open, "у вопроса больше " + MessageNumber(kInt16Max) + " ответов");
         return;
     }
     HtmlLoss loss;
@@ -708,7 +708,7 @@ void GiftReader::Finalize() {
             continue;
         }
         if (bank.Categories.size() >= static_cast<std::size_t>(kInt16Max)) {
-            Error(draft.settings.start, "категорий больше 32767");
+            Error(draft.settings.start, "категорий больше " + MessageNumber(kInt16Max));
             break;
         }
         if (draft.settings.start.line == 0 && !draft.map.empty()) {

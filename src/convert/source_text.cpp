@@ -107,8 +107,8 @@ std::string QuestionTextTooLong() {
 }
 
 std::string QuestionsPastTheMostMessage(long leftOut) {
-    return "в категории больше " + std::to_string(kInt16Max) + " вопросов: записаны первые " +
-           std::to_string(kInt16Max) + ", остальные пропущены (" +
+    return "в категории больше " + MessageNumber(kInt16Max) + " вопросов: записаны первые " +
+           MessageNumber(kInt16Max) + ", остальные пропущены (" +
            CountedNoun(leftOut, kQuestionNoun) + ")";
 }
 
