@@ -84,6 +84,7 @@ AttemptRecord ReadRecord(const QString& path) {
     return std::get<AttemptRecord>(read);
 }
 
+#if !defined(Q_OS_WIN)
 // Every file under a folder, by its path below it.
 QStringList FilesUnder(const QString& root) {
     QStringList files;
@@ -94,6 +95,7 @@ QStringList FilesUnder(const QString& root) {
     files.sort();
     return files;
 }
+#endif
 
 QString Sha256Of(const std::string& bytes) {
     return QString::fromLatin1(
@@ -339,10 +341,10 @@ class TestResultsFolder : public QObject {
         plain.Open(files_.Write("fizika.tst", TestFile()));
         QVERIFY(!plain.Visible("lblResultsFolder"));
 
-        const QString shortFolder = QDir::toNativeSeparators(Folder());
+        const QString shortFolder = QDir::rootPath() + u"res"_s;
         const QString longFolder =
             Folder() + u"/"_s + QString(30, u'п') + u"/"_s + QString(30, u'к') + u"/конец"_s;
-        for (const QString& folder : {Folder(), longFolder}) {
+        for (const QString& folder : {shortFolder, longFolder}) {
             ResultsKeeper keeper(folder, Kept());
             Session s;
             s.controller.KeepResultsWith(&keeper);
@@ -359,7 +361,7 @@ class TestResultsFolder : public QObject {
                 // Cut in the middle: the start and the folder's own name stay.
                 QVERIFY(line->text().contains(u'…'));
                 QVERIFY(line->text().startsWith(u"Результаты сохраняются в папке: "_s));
-                QVERIFY(line->text().endsWith(u"/конец"_s));
+                QVERIFY(line->text().endsWith(QDir::toNativeSeparators(u"/конец"_s)));
                 QCOMPARE(line->toolTip(), whole);
             } else {
                 QCOMPARE(line->text(), whole);
@@ -368,7 +370,6 @@ class TestResultsFolder : public QObject {
             const QString description = FindControl(s.window, "tbxName")->accessibleDescription();
             QVERIFY2(description.endsWith(whole + u"."_s), qPrintable(description));
         }
-        Q_UNUSED(shortFolder);
     }
 
 #if !defined(Q_OS_WIN)

@@ -152,7 +152,7 @@ std::string ResultsSpoken(Int16 grade, Int16 correct, Int16 attemptSize,
 }
 
 std::string ResultsFolderText(const std::string& folder) {
-    return "Результаты сохраняются в папке: " + folder;
+    return kResultsFolderLead + folder;
 }
 
 std::string ResultsUnwritableMessage(const std::string& reason) {

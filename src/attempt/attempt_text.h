@@ -100,6 +100,7 @@ inline constexpr const char* kCannotShowMessage = "тест не удалось 
 // A results folder ----------------------------------------------------------------------
 
 // The info panel's line: "Результаты сохраняются в папке: /srv/results".
+inline constexpr const char* kResultsFolderLead = "Результаты сохраняются в папке: ";
 std::string ResultsFolderText(const std::string& folder);
 // The box that refuses the start: "Результаты некуда записать: папки нет; позовите учителя".
 std::string ResultsUnwritableMessage(const std::string& reason);

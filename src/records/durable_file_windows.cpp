@@ -21,13 +21,18 @@ namespace {
 
 namespace t = record_text;
 
-CreateFailure Failure(DWORD error) {
+CreateFailure Failure(DWORD error, const std::filesystem::path& folder) {
     switch (error) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
         case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-            return {false, t::kNoFolder};
+        case ERROR_BAD_NET_NAME: {
+            // Windows names a file standing where the folder should be a missing path.
+            const DWORD attributes = GetFileAttributesW(folder.wstring().c_str());
+            const bool file = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+            return {false, file ? t::kNotFolder : t::kNoFolder};
+        }
         case ERROR_DIRECTORY:
             return {false, t::kNotFolder};
         case ERROR_ACCESS_DENIED:
@@ -115,10 +120,10 @@ std::optional<CreateFailure> CreateFileDurably(const std::filesystem::path& fold
     if (error == ERROR_ACCESS_DENIED) {
         // A folder that refuses the right to delete one's own file: created under its name.
         error = CreateExclusive(final, bytes);
-        return error == ERROR_SUCCESS ? std::nullopt : std::optional(Failure(error));
+        return error == ERROR_SUCCESS ? std::nullopt : std::optional(Failure(error, folder));
     }
     if (error != ERROR_SUCCESS) {
-        return Failure(error);
+        return Failure(error, folder);
     }
     error = WriteAll(temp, bytes);
     if (error == ERROR_SUCCESS) {
@@ -131,7 +136,7 @@ std::optional<CreateFailure> CreateFileDurably(const std::filesystem::path& fold
     if (error == ERROR_ACCESS_DENIED) {
         error = CreateExclusive(final, bytes);
     }
-    return error == ERROR_SUCCESS ? std::nullopt : std::optional(Failure(error));
+    return error == ERROR_SUCCESS ? std::nullopt : std::optional(Failure(error, folder));
 }
 
 }  // namespace zachet

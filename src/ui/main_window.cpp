@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "attempt/attempt_text.h"
@@ -642,13 +643,16 @@ void MainWindow::SetResultNote(const QString& text) {
     }
 }
 
-void MainWindow::SetResultsFolder(const QString& text) {
-    // Cut in the middle: the folder's beginning and its last part tell it best.
-    const QString shown = lblResultsFolder_->fontMetrics().elidedText(
-        text, Qt::ElideMiddle, lblResultsFolder_->contentsRect().width());
-    ShowText(*lblResultsFolder_, shown, text);
-    lblResultsFolder_->setToolTip(shown == text ? QString() : text);
-    lblResultsFolder_->setVisible(!text.isEmpty());
+void MainWindow::SetResultsFolder(const QString& lead, const QString& folder) {
+    // The lead whole, the folder cut in its middle: its beginning and its last part tell
+    // it best.
+    const QFontMetrics metrics = lblResultsFolder_->fontMetrics();
+    const int room = lblResultsFolder_->contentsRect().width() - metrics.horizontalAdvance(lead);
+    const QString whole = lead + folder;
+    const QString shown = lead + metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0));
+    ShowText(*lblResultsFolder_, shown, whole);
+    lblResultsFolder_->setToolTip(shown == whole ? QString() : whole);
+    lblResultsFolder_->setVisible(!folder.isEmpty());
 }
 
 void MainWindow::SetTimeLeft(const QString& text) {

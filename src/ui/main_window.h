@@ -67,9 +67,10 @@ class MainWindow final : public QWidget {
     void SetQuestionCount(const QString& text);
     void SetPlannedCount(const QString& text);
     void SetTimeLimit(const QString& text);
-    // The small line under the summary that says where results are kept; an empty text
-    // hides it. A long folder is cut in its middle, whole in the tip and for screen readers.
-    void SetResultsFolder(const QString& text);
+    // The small line under the summary that says where results are kept: `lead`, then the
+    // folder; an empty folder hides it. A long folder is cut in its middle, and is whole
+    // in the tip and for screen readers.
+    void SetResultsFolder(const QString& lead, const QString& folder);
     // The question panel. Each wording is shown from its beginning, even one worded like
     // the last.
     void SetQuestionNumber(const QString& text);

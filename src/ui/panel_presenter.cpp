@@ -101,7 +101,7 @@ void PanelPresenter::ShowTestInfo(const TestBank& bank, const AttemptState& stat
 
 void PanelPresenter::ShowResultsFolder(const std::string& folder) {
     resultsFolder_ = folder;
-    window_.SetResultsFolder(folder.empty() ? QString() : FromUtf8(ResultsFolderText(folder)));
+    window_.SetResultsFolder(FromUtf8(kResultsFolderLead), FromUtf8(folder));
 }
 
 void PanelPresenter::ShowQuestion(AttemptState& state, const std::string& lead) {
