@@ -1,7 +1,7 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
 # `make package` builds the Debian package into this folder; `make package-test` checks it.
 # `make asan` runs the suite under AddressSanitizer and UBSan; `make fuzz` runs the loader's
-# fuzzer for FUZZ_SECONDS (60 by default) from the committed seeds.
+# and the GIFT reader's fuzzers for FUZZ_SECONDS each (45 by default) from the committed seeds.
 # `make windows` cross-builds the Windows programs and tests into build-windows/ (Qt for
 # Windows is built once into ~/.cache/zachet); `make windows-installer` packs
 # zachet-VERSION-setup.exe; `make windows-test` runs the tests and the installer under Wine.
@@ -11,7 +11,9 @@ BUILD := build
 
 .PHONY: run test setup build program asan fuzz package package-test bench screenshots clean \
 	windows windows-installer windows-test
-FUZZ_SECONDS ?= 60
+FUZZ_SECONDS ?= 45
+# The programs: what `make run` builds and the package holds.
+PROGRAMS := zachet zachet-check zachet-convert zachet-results
 
 setup:
 	@bash scripts/setup.sh
@@ -22,9 +24,9 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS)
 
-# Only the window program: on a lab's two cores the tests and benchmarks take minutes.
+# Only the programs: on a lab's two cores the tests and benchmarks take minutes.
 program: setup $(BUILD)/CMakeCache.txt
-	cmake --build --preset default --target zachet -j $(JOBS)
+	cmake --build --preset default --target $(PROGRAMS) -j $(JOBS)
 
 run: program
 	@bash scripts/run.sh
@@ -42,7 +44,8 @@ fuzz: setup
 	cmake --build --preset fuzz -j $(JOBS)
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
-package: build
+# The programs alone, no tests nor benchmarks: the package's install does not build the rest.
+package: program
 	rm -f $(BUILD)/zachet_*.deb
 	cd $(BUILD) && cpack -G DEB
 	cp $(BUILD)/zachet_*.deb .
@@ -66,4 +69,4 @@ windows-test: windows-installer
 	@bash scripts/windows/test.sh
 
 clean:
-	rm -rf $(BUILD) build-windows
+	rm -rf $(BUILD) build-asan build-fuzz build-windows

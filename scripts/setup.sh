@@ -16,7 +16,15 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream shared-mime-info xdg-utils
     libfile-mimeinfo-perl
 )
-packages+=("$@")
+# `--orca` is an option; any other argument is one more package.
+orca=false
+for arg in "$@"; do
+    if [ "$arg" = "--orca" ]; then
+        orca=true
+    else
+        packages+=("$arg")
+    fi
+done
 
 # The GIFT export test reads the converter's files with gift-pegjs, a parser written apart
 # from this program, installed from npm: Debian's nodejs and npm, unless npm is there.
@@ -26,7 +34,7 @@ fi
 
 # `scripts/setup.sh --orca`: also what tests/atspi/orca_transcript.py needs to measure what
 # Orca says in Russian; neither the build nor the tests need it.
-if [ "${1:-}" = "--orca" ]; then
+if $orca; then
     packages+=(orca espeak-ng locales)
 fi
 
@@ -49,7 +57,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" = "--orca" ] && ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
+if $orca && ! locale -a 2>/dev/null | grep -qx 'ru_RU.utf8'; then
     [ "$(id -u)" -eq 0 ] && sudo=() || sudo=(sudo)
     "${sudo[@]}" sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
     "${sudo[@]}" locale-gen
