@@ -947,15 +947,20 @@ class TestController : public QObject {
         QTest::newRow("UTF-16 without a mark")
             << QByteArray::fromStdString(Utf16Bytes(TestFile(0, false, 1), false, false))
             << ": ошибка: файл, похоже, сохранён в UTF-16 без метки порядка байтов" << 0;
-        // 60 MB of questions each of whose bytes becomes U+FFFD, three times as much: no
-        // memory is left.
-        QByteArray huge =
-            "\xEF\xBB\xBF\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\r\n\"К\",#TRUE#,1,915\r\n";
+        // 60 MB of cp1251 questions, twice as much as UTF-8: no memory is left.
+        QByteArray huge = "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\r\n\"C\",#TRUE#,1,915\r\n";
         for (int q = 0; q < 915; ++q) {
             huge += "\"" + QByteArray(65536, '\xC6') + "\",0\r\n";
         }
         QTest::newRow("memory runs out")
-            << huge << ": ошибка: недостаточно памяти, чтобы открыть файл" << 200000;
+            << huge << ": ошибка: недостаточно памяти, чтобы открыть файл" << 150000;
+        // The same behind a UTF-8 mark: each byte would become U+FFFD.
+        huge.prepend("\xEF\xBB\xBF");
+        QTest::newRow("a UTF-8 mark before bytes that are no UTF-8")
+            << huge
+            << ": ошибка: это не текстовый файл: больше половины его знаков — не символы "
+               "кодировки UTF-8"
+            << 150000;
     }
     void programsAgreeOnWhyAFileFails() {
         QFETCH(QByteArray, bytes);

@@ -648,6 +648,46 @@ class TestLoader : public QObject {
         QCOMPARE(CountCodePoints(bytes.toStdString()), std::size_t(decoded.toUcs4().size()));
     }
 
+    // A file more than half of whose characters would be «�» is no text: refused before
+    // its replacements take three times its room. Half of them still loads.
+    void mostlyReplacedFilesAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");  // empty: it loads
+        const std::string rest = ",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",0\r\n";
+        const std::size_t others = rest.size() + 2;  // the name's quotes too
+        const auto file = [&](const std::string& mark, char replaced, std::size_t count) {
+            return QByteArray::fromStdString(mark + '"' + std::string(count, replaced) + '"' +
+                                             rest);
+        };
+        const QString refused =
+            u"это не текстовый файл: больше половины его знаков — не символы кодировки %1; "
+            "сохраните тест в кодировке UTF-8 или Windows-1251"_s;
+        QTest::newRow("a UTF-8 mark, then half of the characters not UTF-8")
+            << file("\xEF\xBB\xBF", '\xC6', others) << QString();
+        QTest::newRow("a UTF-8 mark, then more than half not UTF-8")
+            << file("\xEF\xBB\xBF", '\xC6', others + 2) << refused.arg(u"UTF-8"_s);
+        QTest::newRow("cp1251, half of it the undefined byte")
+            << file("", '\x98', others) << QString();
+        QTest::newRow("cp1251, more than half the undefined byte")
+            << file("", '\x98', others + 2) << refused.arg(u"Windows-1251"_s);
+        QTest::newRow("a UTF-8 mark before a cp1251 test")
+            << QByteArray::fromStdString("\xEF\xBB\xBF" + EncodeCp1251(Join(kExampleLines, "\r\n")))
+            << QString();
+    }
+    void mostlyReplacedFilesAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const BytesLoad load = LoadBytes(bytes.toStdString());
+        if (message.isEmpty()) {
+            QVERIFY2(!load.failure, load.failure ? qPrintable(load.failure->message) : "");
+            QVERIFY(load.map.firstReplacement);
+            return;
+        }
+        QVERIFY(load.failure);
+        QCOMPARE(load.failure->message, message);
+        QCOMPARE(load.failure->pos.line, 0);  // the file as a whole
+    }
+
     void charactersThatAreNotTextBecomeReplacements_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("testName");

@@ -1,7 +1,10 @@
 #include "bank/loader.h"
 
+#include <algorithm>
+
 #include "bank/field_reader.h"
 #include "bank/source_hints.h"
+#include "bank/utf8.h"
 
 namespace zachet {
 
@@ -10,6 +13,30 @@ namespace {
 constexpr const char* kUtf16WithoutMark =
     "файл, похоже, сохранён в UTF-16 без метки порядка байтов, и «Зачёт» не может его "
     "прочитать: сохраните его в кодировке UTF-8 или Windows-1251";
+
+// "это не текстовый файл: больше половины его знаков — не символы кодировки UTF-8; …"
+constexpr const char* kNotText =
+    "это не текстовый файл: больше половины его знаков — не символы кодировки ";
+constexpr const char* kSaveAsText = "; сохраните тест в кодировке UTF-8 или Windows-1251";
+
+// Whether more than half of the file's characters would be shown as «�»: such a file is
+// no text, and its replacements would take three times its size.
+bool MostlyReplaced(const DecodedText& decoded) {
+    if (decoded.firstReplacement == std::string::npos) {
+        return false;
+    }
+    const std::string_view text = decoded.text;
+    if (decoded.form == TextEncoding::Cp1251) {
+        const auto undefined =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), static_cast<char>(0x98)));
+        return undefined > text.size() / 2;
+    }
+    if (decoded.validUtf8) {
+        return false;  // UTF-16 decoded whole: its few replacements cost no more room
+    }
+    const Utf8Count count = CountWithInvalid(text);
+    return count.invalid > count.chars / 2;
+}
 
 // One load in progress: the file's reader and the bank it fills.
 class Loader {
@@ -141,6 +168,12 @@ SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused)
     const DecodedText decoded = DecodeText(std::move(bytes), Decoding::TextByText);
     if (decoded.guess.utf16WithoutMark) {
         throw DiagnosticError({}, kUtf16WithoutMark);
+    }
+    if (MostlyReplaced(decoded)) {
+        throw DiagnosticError(
+            {}, std::string(kNotText) +
+                    (decoded.form == TextEncoding::Cp1251 ? "Windows-1251" : "UTF-8") +
+                    kSaveAsText);
     }
     FieldReader reader(decoded);
     SourceMap map;

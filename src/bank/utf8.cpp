@@ -128,6 +128,20 @@ std::size_t CountCodePoints(std::string_view utf8) {
     return n;
 }
 
+Utf8Count CountWithInvalid(std::string_view utf8) {
+    Utf8Count count;
+    for (std::size_t i = 0; i < utf8.size(); ++count.chars) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Sequence seq = ScanUtf8(utf8, i);
+        count.invalid += seq.valid ? 0 : 1;
+        i += seq.length;
+    }
+    return count;
+}
+
 std::size_t CountValidUtf8Chars(std::string_view utf8) {
     // Eight bytes at a time: a continuation byte has its top bit set and the next one clear.
     constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;

@@ -56,6 +56,14 @@ char* WriteUtf8(char* out, char32_t cp);
 // Characters in a text, each invalid stretch counted as one, as NextCodePoint reads it.
 std::size_t CountCodePoints(std::string_view utf8);
 
+// Characters in a text, each invalid stretch counted as one, and how many of them are
+// such stretches (each shown as U+FFFD).
+struct Utf8Count {
+    std::size_t chars = 0;
+    std::size_t invalid = 0;
+};
+Utf8Count CountWithInvalid(std::string_view utf8);
+
 // Characters in a text known to be valid UTF-8: a count of the bytes that start one.
 std::size_t CountValidUtf8Chars(std::string_view utf8);
 
