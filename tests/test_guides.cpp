@@ -173,6 +173,7 @@ std::vector<Fixture> Fixtures() {
              return QStringList{QString::fromStdString(files.Path("link.tst"))};
          }});
     add(CheckTest(Utf16Bytes(EditedExample().Utf8(), false, false)));
+    add(CheckTest("\xEF\xBB\xBF" + std::string(100, '\xC6')));  // a mark before no UTF-8
     {
         // Below the size cap, but more than a 40 MB limit leaves for reading it. Sparse,
         // so that making it costs nothing.

@@ -44,10 +44,28 @@ Utf8Sequence ScanUtf8(std::string_view bytes, std::size_t i) {
     return {length, true};
 }
 
+namespace {
+
+// The length of an ASCII or two-byte character at i (all of Russian text), or 0 for any
+// other sequence, which ScanUtf8 then reads: most characters are read without a call.
+std::size_t ShortValidAt(std::string_view bytes, std::size_t i) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80) {
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < bytes.size() &&
+        (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80) {
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::size_t FirstInvalidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+        if (const std::size_t length = ShortValidAt(bytes, i); length > 0) {
+            i += length;
             continue;
         }
         const Utf8Sequence seq = ScanUtf8(bytes, i);
@@ -123,7 +141,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 std::size_t CountCodePoints(std::string_view utf8) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size(); ++n) {
-        i += ScanUtf8(utf8, i).length;
+        const std::size_t length = ShortValidAt(utf8, i);
+        i += length > 0 ? length : ScanUtf8(utf8, i).length;
     }
     return n;
 }

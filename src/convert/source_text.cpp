@@ -12,10 +12,16 @@ namespace zachet {
 SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line) {
     // The file as valid UTF-8, decided and decoded as the loader does; UTF-16 without its
     // mark in the byte order its first line shows.
-    const DecodedText decoded = DecodeText(std::string(bytes));
+    const EncodingGuess guess = GuessEncoding(bytes);
     SourceFacts facts;
-    facts.encoding = decoded.guess.encoding;
-    const std::string_view text = decoded.text;
+    facts.encoding = guess.encoding;
+    DecodedText decoded;
+    std::string_view text = bytes.substr(guess.markLength);
+    // Valid UTF-8, the usual export, is read where it lies: a copy would cost its size again.
+    if (guess.encoding != TextEncoding::Utf8 || FirstInvalidUtf8(text) != std::string::npos) {
+        decoded = DecodeText(std::string(bytes));
+        text = decoded.text;
+    }
     constexpr std::size_t kKeptCapacity = 4096;
     PosText current;
     int number = 1;
@@ -133,17 +139,6 @@ TextOrigin TextOrigin::FieldOnly(SourcePos pos) {
     o.runs_.push_back({0, pos});
     o.exact_ = false;
     return o;
-}
-
-void TextOrigin::Add(SourcePos pos) {
-    const bool continues =
-        !runs_.empty() && runs_.back().pos.line == pos.line &&
-        runs_.back().pos.column + static_cast<std::int64_t>(size_ - runs_.back().start) ==
-            pos.column;
-    if (!continues) {
-        runs_.push_back({size_, pos});
-    }
-    ++size_;
 }
 
 SourcePos TextOrigin::At(std::size_t charIndex) const {

@@ -83,8 +83,17 @@ class TextOrigin {
     // Every character at the place of its field: for files that keep no more than that.
     static TextOrigin FieldOnly(SourcePos pos);
 
-    // Appends the place of the next character.
-    void Add(SourcePos pos);
+    // Appends the place of the next character: in its line, most often just after the last.
+    void Add(SourcePos pos) {
+        const bool continues =
+            !runs_.empty() && runs_.back().pos.line == pos.line &&
+            runs_.back().pos.column + static_cast<std::int64_t>(size_ - runs_.back().start) ==
+                pos.column;
+        if (!continues) {
+            runs_.push_back({size_, pos});
+        }
+        ++size_;
+    }
     SourcePos At(std::size_t charIndex) const;
     // False when At gives the place of the field, not of the character.
     bool Exact() const { return exact_; }
