@@ -491,6 +491,26 @@ class TestConvertCli : public QObject {
         QCOMPARE(FileBytes(Q(files.Path("t.out"))), QByteArray("Q\nA. a\nB. b\nANSWER: A\n\n"));
     }
 
+    // Aiken holds questions only, and only those with one right answer: the summary says
+    // what the written file holds.
+    void aikenExportSaysWhatItWrote() {
+        ScratchFiles files;
+        const QString out = Q(files.Path("demo.txt"));
+        const Run r = Convert({Q(ExamplePath("demo.tst")), out});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, u"Записан файл "_s + out +
+                            u" (формат Aiken)\nВопросов в файле: 9\nНе записано вопросов: 5\n"_s);
+        QCOMPARE(FileBytes(out).count("\nANSWER: "), 9);
+
+        const QString none = Q(files.Path("none.txt"));
+        const Run refused = Convert({Q(files.Write("two.gift", "Q {=a =b ~c}")), none});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(u": ошибка: ни один вопрос теста не вмещается в формат "
+                                      "Aiken\n"_s),
+                 qPrintable(refused.err));
+        QVERIFY(!QFile::exists(none));
+    }
+
     void tstToGiftAndBack() {
         ScratchFiles files;
         const QString gift = Q(files.Path("demo.gift"));

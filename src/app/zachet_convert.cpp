@@ -320,10 +320,19 @@ int Run(const Arguments& a) {
         return kExitFailed;
     }
     std::cout << "Записан файл " << outPath << " (" << WrittenFormatText(*to, a.utf8) << ")\n";
-    for (const std::string& line : TestInfoTexts(c.bank)) {
-        std::cout << line << '\n';
+    if (*to == FileFormat::Aiken) {
+        // The format holds questions only: what the file holds is how many.
+        std::cout << "Вопросов в файле: " << MessageNumber(CountAllQuestions(c.bank) - c.leftOut)
+                  << '\n';
+        if (c.leftOut > 0) {
+            std::cout << "Не записано вопросов: " << MessageNumber(c.leftOut) << '\n';
+        }
+    } else {
+        for (const std::string& line : TestInfoTexts(c.bank)) {
+            std::cout << line << '\n';
+        }
+        std::cout << "Пороги оценок 1–5: " << GradesText(c.bank.GradeThresholds) << '\n';
     }
-    std::cout << "Пороги оценок 1–5: " << GradesText(c.bank.GradeThresholds) << '\n';
     if (c.skipped > 0) {
         std::cout << "Пропущено вопросов: " << MessageNumber(c.skipped) << '\n';
     }

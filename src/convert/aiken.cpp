@@ -322,6 +322,7 @@ WrittenFile WriteAiken(const TestBank& bank) {
             if (!why.empty()) {
                 issues.push_back(
                     TextNote(place, 0, Severity::Warning, "вопрос не записан: " + why));
+                ++result.leftOut;
                 continue;
             }
             std::string block = text + "\n";

@@ -222,6 +222,12 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
         out.failed = out.failed || note.IsError();
         AddNote(out.notes, out.cut, std::move(note));
     }
+    out.leftOut = written.leftOut;
+    if (written.leftOut > 0 && CountAllQuestions(bank) == written.leftOut) {
+        AddNote(out.notes, out.cut,
+                {{}, Severity::Error, "ни один вопрос теста не вмещается в формат Aiken", {}});
+        out.failed = true;
+    }
     if (!out.failed) {
         out.bytes = std::move(written.bytes);
     }

@@ -12,6 +12,7 @@ namespace zachet {
 struct WrittenFile {
     std::string bytes;  // not to be used when a diagnostic is an error
     std::vector<Diagnostic> notes;
+    int leftOut = 0;  // questions of the bank the format could not hold
 };
 
 // What a writer says of a character of one of the bank's texts.
