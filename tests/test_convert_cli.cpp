@@ -472,6 +472,33 @@ class TestConvertCli : public QObject {
         QCOMPARE(c[u"questions"_s].toArray().size(), 3);
     }
 
+    // What the checks find in thresholds the command line gave is told once, of the option.
+    void gradesFromTheOptionAreToldOfTheOption_data() {
+        QTest::addColumn<QString>("grades");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("out of order")
+            << "5,3,8,9,10"
+            << "zachet-convert: --grades: предупреждение: пороги оценок не по возрастанию: порог "
+               "оценки 2 (3) меньше порога оценки 1 (5)\n";
+        QTest::newRow("grade 5 out of reach")
+            << "0,0,2,3,20"
+            << "zachet-convert: --grades: предупреждение: порог оценки 5 (20) больше числа "
+               "задаваемых вопросов (12): оценку 5 получить нельзя\n";
+    }
+    void gradesFromTheOptionAreToldOfTheOption() {
+        QFETCH(QString, grades);
+        QFETCH(QString, err);
+        ScratchFiles files;
+        QByteArray gift;
+        for (int i = 0; i < 12; ++i) {
+            gift += "Q" + QByteArray::number(i) + " {=a ~b}\n\n";
+        }
+        const Run r = Convert({u"--grades"_s, grades, Q(files.Write("g.gift", gift.toStdString())),
+                               Q(files.Path("g.tst"))});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, err);
+    }
+
     void formatsFromOptionsOrContent() {
         ScratchFiles files;
         const QString gift = Q(files.Write("экспорт.txt", "Q {=a ~b}"));

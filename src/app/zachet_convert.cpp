@@ -292,6 +292,9 @@ int Run(const Arguments& a) {
     const std::string stem(stemUtf8.begin(), stemUtf8.end());
     const Conversion c = Convert(*bytes, *from, *to, stem, a.header,
                                  a.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251, a.order);
+    for (const Diagnostic& n : c.gradesNotes) {
+        std::cerr << FormatDiagnostic("zachet-convert: --grades", n) << '\n';
+    }
     for (const Diagnostic& n : c.notes) {
         std::cerr << FormatDiagnostic(in, n) << '\n';
     }

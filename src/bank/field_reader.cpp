@@ -285,7 +285,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
         FailAt(pos,
                std::string("после закрывающей кавычки (") + field +
                    ") ожидалась запятая или конец строки, найдено «" + Excerpt(rest) +
-                   "»; кавычка внутри текста?",
+                   "»; кавычка внутри текста или не закрыта кавычка выше?",
                place);
     }
     EndField();

@@ -58,8 +58,12 @@ ReadResult ReadTst(std::string_view bytes) {
     return r;
 }
 
-// Returns how many questions an attempt asks: the draw takes only categories in use.
-Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& stem) {
+// Where the thresholds stand when --grades gave them: no place in the file.
+constexpr SourcePos kGradesOption{-1, 0};
+
+// The header and the categories' settings; the default scale counts the questions an
+// attempt asks, and the draw takes only categories in use.
+void ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& stem) {
     TestBank& bank = r.bank;
     const FileSettings& s = r.settings;
     bank.TestName = o.name.value_or(s.name.value.value_or(stem));
@@ -87,10 +91,11 @@ Int16 ApplySettings(ReadResult& r, const HeaderOptions& o, const std::string& st
         o.grades.value_or(s.grades.value.value_or(DefaultGradeThresholds(asked16)));
     std::copy(grades.begin(), grades.end(), bank.GradeThresholds.begin());
     bank.GradeThresholds[5] = 0;
-    if (o.grades || !s.grades.value) {
+    if (o.grades) {
+        r.map.thresholds.fill(kGradesOption);
+    } else if (!s.grades.value) {
         r.map.thresholds.fill({});  // the reader placed the file's own only
     }
-    return asked16;
 }
 
 // The program refuses a file with a text longer than kMaxTextChars: the readers leave out
@@ -165,7 +170,7 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     if (out.Failed()) {
         return sorted();
     }
-    const Int16 asked = ApplySettings(r, options, stem);
+    ApplySettings(r, options, stem);
     TestBank& bank = r.bank;
     const bool platformOrder =
         from == FileFormat::Aiken || (from == FileFormat::Gift && !WrittenByWriteGift(bytes));
@@ -180,14 +185,15 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     for (Diagnostic& w : CheckBank(bank, r.map)) {
         AddNote(out.notes, out.cut, std::move(w));
     }
-    if (asked > 0 && bank.GradeThresholds[4] > asked) {
-        AddNote(out.notes, out.cut,
-                {r.map.thresholds[4],
-                 Severity::Warning,
-                 "порог оценки 5 (" + MessageNumber(bank.GradeThresholds[4]) +
-                     ") больше числа задаваемых вопросов (" + MessageNumber(asked) +
-                     "): оценку 5 получить нельзя",
-                 {}});
+    // What the checks say of thresholds the command line gave is said of --grades.
+    for (auto it = out.notes.begin(); it != out.notes.end();) {
+        if (it->pos == kGradesOption) {
+            it->pos = {};
+            out.gradesNotes.push_back(std::move(*it));
+            it = out.notes.erase(it);
+        } else {
+            ++it;
+        }
     }
     if (to == FileFormat::Tst) {
         if (CheckTextLengths(bank, r.origins, options.name.has_value(), out.notes, out.cut)) {

@@ -33,13 +33,14 @@ std::array<Int16, 5> DefaultGradeThresholds(Int16 asked);
 ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::string& stem);
 
 struct Conversion {
-    TestBank bank;                  // as written, but for the questions left out
-    std::string bytes;              // the file to write, when nothing failed
-    std::vector<Diagnostic> notes;  // places in the file read, in file order
-    NotesCut cut;                   // the notes beyond those kept
-    int skipped = 0;                // questions of kinds the program cannot ask
-    int broken = 0;                 // questions left out for an error in them
-    int leftOut = 0;                // questions the written format could not hold
+    TestBank bank;                        // as written, but for the questions left out
+    std::string bytes;                    // the file to write, when nothing failed
+    std::vector<Diagnostic> notes;        // places in the file read, in file order
+    NotesCut cut;                         // the notes beyond those kept
+    std::vector<Diagnostic> gradesNotes;  // about the thresholds the options gave
+    int skipped = 0;                      // questions of kinds the program cannot ask
+    int broken = 0;                       // questions left out for an error in them
+    int leftOut = 0;                      // questions the written format could not hold
     bool failed = false;
     bool lacksCp1251 = false;  // a text holds a character that cp1251 lacks
     // Nothing to write: the file as a whole could not be converted.
