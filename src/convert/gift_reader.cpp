@@ -481,10 +481,18 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
         while (end < body.size() && !IsRaw(body[end], '#')) {
             ++end;
         }
+        // The word before any feedback, trimmed; only a short one can say true or false.
+        std::size_t begin = 0;
+        while (begin < end && !body[begin].escaped && IsBlankChar(body[begin].c)) {
+            ++begin;
+        }
+        while (end > begin && !body[end - 1].escaped && IsBlankChar(body[end - 1].c)) {
+            --end;
+        }
         std::string word;
-        for (const PosChar& ch : Trimmed(Slice(body, 0, end))) {
-            word += ch.c < 0x80 ? static_cast<char>(ch.c >= 'a' && ch.c <= 'z' ? ch.c - 32 : ch.c)
-                                : '?';
+        for (std::size_t k = begin; end - begin <= 5 && k < end; ++k) {
+            const char32_t c = body[k].c;
+            word += c < 0x80 ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c) : '?';
         }
         if (word == "T" || word == "F" || word == "TRUE" || word == "FALSE") {
             kind = "вопрос «верно или неверно»";
