@@ -8,7 +8,7 @@ build=$root/build-windows
 jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 
 bash "$root/scripts/setup-windows.sh"
-qt=$(bash "$root/scripts/windows/build-qt.sh" | tail -n 1)
+qt=$(bash "$root/scripts/windows/build-qt.sh")
 
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
