@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "check/check_report.h"
 #include "zachet_version.h"
@@ -82,12 +83,12 @@ int CheckFiles(const std::vector<std::string>& files, bool json) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    PrepareConsoleOutput();
     bool json = false;
     std::vector<std::string> files;
     bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (const CommandArgument& argument : ProgramArguments(argc, argv)) {
+        const std::string_view arg = argument.text;
         if (!onlyFiles && arg == "--help") {
             PrintHelp(std::cout);
             return kExitOk;
@@ -104,7 +105,9 @@ int main(int argc, char** argv) {
             std::cerr << "zachet-check: неизвестный параметр «" << arg << "»\n" << kHelpHint;
             return kExitUsage;
         } else {
-            files.emplace_back(arg);
+            for (std::string& file : ExpandFileArgument(argument)) {
+                files.push_back(std::move(file));
+            }
         }
     }
     if (files.empty()) {

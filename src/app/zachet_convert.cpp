@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "bank/diagnostic.h"
 #include "bank/info_text.h"
@@ -349,7 +350,7 @@ int Run(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    PrepareConsoleOutput();
     try {
         const Arguments a = ParseArguments(argc, argv);
         if (a.help) {
