@@ -11,3 +11,33 @@ target_sources(zachet_common INTERFACE
 # Linux window has them.
 set(ZACHET_TEST_PLATFORM
     "QT_QPA_PLATFORM=offscreen;WINEQT_QPA_PLATFORM=offscreen;WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation")
+
+# The product's name, publisher and copyright in the programs' version information and in
+# the installer, as a lab administrator reads them in «Приложения».
+set(ZACHET_PRODUCT "Зачёт")
+set(ZACHET_PUBLISHER "Разработчики программы «Зачёт»")
+# The year is that of packaging/copyright.
+set(ZACHET_COPYRIGHT "© 2026 ${ZACHET_PUBLISHER}")
+set(ZACHET_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+    if(PROJECT_VERSION_${part} STREQUAL "")
+        string(APPEND ZACHET_VERSION_COMMAS ",0")
+    else()
+        string(APPEND ZACHET_VERSION_COMMAS ",${PROJECT_VERSION_${part}}")
+    endif()
+endforeach()
+configure_file(${ZACHET_WINDOWS_DIR}/installer-info.nsh.in
+               ${PROJECT_BINARY_DIR}/generated/installer-info.nsh @ONLY)
+
+# Gives a program its icon and version information; description is the file's purpose in
+# Russian.
+function(zachet_windows_resources target description icon_file)
+    set(name ${target})
+    set(icon ${PROJECT_SOURCE_DIR}/data/icons/windows/${icon_file})
+    set(rc ${PROJECT_BINARY_DIR}/generated/${target}-version.rc)
+    configure_file(${ZACHET_WINDOWS_DIR}/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()
+
+# No link time in the programs' headers: the same sources give the same bytes.
+target_link_options(zachet_common INTERFACE -Wl,--no-insert-timestamp)

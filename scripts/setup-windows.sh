@@ -10,6 +10,8 @@ packages=(
     wine wine64 nsis
     # the tests under Wine: the window's screenshot and its typing
     xdotool imagemagick x11-utils fonts-wine
+    # the programs' version information, read back from the .exe files
+    icoutils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
