@@ -65,7 +65,8 @@ windows:
 windows-installer: windows
 	@bash scripts/windows/installer.sh
 
-windows-test: windows-installer
+# Packs its own installers, so that the one in the top folder stays as it is.
+windows-test: windows
 	@bash scripts/windows/test.sh
 
 clean:

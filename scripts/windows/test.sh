@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # `make windows-test`: the Windows build under Wine. The test suite's executables through
-# ctest; then, in a scratch Wine prefix, the installer run silently, the installed checker
-# against the Linux one byte for byte, the installed window started on a test under a
-# virtual display with a screenshot, the window's layout against the Linux window's, and
-# the uninstaller run silently.
+# ctest; then installers packed here (never the one in the top folder, which someone may be
+# running): the same build packed twice must give the same bytes. In a scratch Wine prefix:
+# the refusal of a Windows too old, an upgrade over an older build with an extra file, the
+# refusal of an older version over a newer one (and /DOWNGRADE), the results folder kept
+# through upgrades, version information, the Start menu; the installed checker against the
+# Linux one byte for byte, in a real console with code page 866, and with file patterns;
+# the installed window under a virtual display with a screenshot, the installer and the
+# uninstaller refusing while it runs, the window's layout against the Linux window's; and
+# the uninstaller run silently, leaving nothing behind.
 set -euo pipefail
 source "$(dirname "$0")/build-info.sh"
 linux=$root/build
@@ -23,7 +28,22 @@ ctest --test-dir "$build" -j 4 --output-on-failure || fail "тесты под Wi
 cmake --build "$linux" -j "${JOBS:-8}" --target zachet-check zachet-layout-dump >/dev/null
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/installers"
+# Windows paths of the scratch files, as Wine maps the Linux root to Z:.
+win_out="Z:${out//\//\\}"
+
+echo "== Установщики для проверки"
+setup=$out/installers/$(basename "$setup")
+bash "$root/scripts/windows/installer.sh" "$setup"
+# The same build packed again meanwhile: two runs must give the same bytes.
+ZACHET_STAGE_SUFFIX=-again bash "$root/scripts/windows/installer.sh" "$out/installers/again.exe" \
+    >"$out/again.log" 2>&1 &
+again=$!
+# An older build with a file the current one does not have, and a newer one.
+ZACHET_STAGE_SUFFIX=-old ZACHET_STAGE_EXTRA=old-only.txt bash "$root/scripts/windows/installer.sh" \
+    "$out/installers/old.exe" -DFAST -DVERSION=0.9 >/dev/null
+ZACHET_STAGE_SUFFIX=-newer bash "$root/scripts/windows/installer.sh" "$out/installers/newer.exe" \
+    -DFAST -DVERSION=9.9 >/dev/null
 # Wine's desktop takes the display it finds when the prefix's first program starts: the
 # virtual display is there from the start.
 # A display no one else uses on this machine (others may run tests on it too).
@@ -44,28 +64,92 @@ export WINEPREFIX=$out/prefix
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-echo "== Установка: $(basename "$setup") /S"
-wine "$setup" /S >/dev/null 2>&1 || true
-wineserver -w
-# The installer's exit code under Wine says nothing: the files and keys do.
 inst=$WINEPREFIX/drive_c/Program\ Files/Зачёт
+inst_win='C:\Program Files\Зачёт'
+menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Зачёт
+# Runs an installer; the exit code is the installer's own (the 64-bit stub passes it on).
+install() {
+    local rc=0
+    wine "$@" >/dev/null 2>&1 || rc=$?
+    echo "$rc"
+}
+# A value from the registry as UTF-8 (reg query prints in the console's code page).
+reg_value() {
+    rm -f "$out/value.reg"
+    wine reg export "$1" "$win_out\\value.reg" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16LE -t UTF-8 "$out/value.reg" | tr -d '\r' |
+        sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" | sed 's/\\\\/\\/g'
+}
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zachet'
+installed_version() { reg_value "$uninstall_key" DisplayVersion; }
+results_setting() { reg_value 'HKLM\Software\zachet\zachet\results' folder; }
+
+echo "== Версия Windows"
+# A new Wine prefix says Windows 7: the installer refuses it (code 5) and installs nothing.
+rc=$(install "$setup" /S)
+[ "$rc" = 5 ] || fail "в Windows 7 установщик вернул $rc, а не 5"
+[ ! -e "$inst" ] || fail "установщик поставил программу в Windows 7"
+wine winecfg /v win10 >/dev/null 2>&1
+wineserver -w
+
+echo "== Старая версия 0.9 с папкой результатов, затем обновление"
+results='C:\Результаты 9А'
+rc=$(install "$out/installers/old.exe" /S "/RESULTS=$results")
+[ "$rc" = 0 ] && [ -f "$inst/old-only.txt" ] || fail "старая версия не установилась (код $rc)"
+[ "$(results_setting)" = "$results" ] || fail "папка результатов «$(results_setting)», а не «$results»"
+rc=$(install "$setup" /S)
+[ "$rc" = 0 ] || fail "обновление вернуло код $rc"
+[ "$(installed_version)" = "$version" ] || fail "после обновления версия $(installed_version)"
+[ ! -e "$inst/old-only.txt" ] || fail "после обновления остался файл старой версии"
+[ "$(results_setting)" = "$results" ] || fail "обновление не сохранило папку результатов"
+
+echo "== Более старая версия поверх более новой"
+rc=$(install "$out/installers/newer.exe" /S)
+[ "$(installed_version)" = 9.9 ] || fail "версия 9.9 не установилась (код $rc)"
+rc=$(install "$setup" /S)
+[ "$rc" = 3 ] || fail "установка $version поверх 9.9 вернула код $rc, а не 3"
+[ "$(installed_version)" = 9.9 ] || fail "версия $version без /DOWNGRADE заменила 9.9"
+rc=$(install "$setup" /S /DOWNGRADE)
+[ "$(installed_version)" = "$version" ] || fail "/DOWNGRADE не поставил $version (код $rc)"
+[ "$(results_setting)" = "$results" ] || fail "смена версий не сохранила папку результатов"
+
+# The installer's exit code under Wine says nothing: the files and keys do.
 for f in zachet.exe zachet-check.exe zachet-convert.exe uninstall.exe qt.conf \
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_ru.qm \
-    zachet-test.ico examples/example.tst examples/demo.tst; do
+    zachet-test.ico examples/example.tst examples/demo.tst docs/guide-ru.html docs/format-ru.html; do
     [ -f "$inst/$f" ] || fail "не установлен $f"
 done
-[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Зачёт.lnk" ] ||
-    fail "нет ярлыка «Зачёт» в меню «Пуск»"
+for link in "Зачёт" "Как пройти тест (руководство)" "Как написать тест (руководство)" \
+    "Командная строка Зачёта"; do
+    [ -f "$menu/$link.lnk" ] || fail "нет ярлыка «$link» в меню «Пуск»"
+done
 reg_has() {
     wine reg query "$1" /ve 2>/dev/null | tr -d '\r' | grep -q "$2" || fail "в реестре $1 нет «$2»"
 }
 reg_has 'HKLM\Software\Classes\.tst' Zachet.Test
 reg_has 'HKLM\Software\Classes\Zachet.Test\DefaultIcon' 'zachet-test.ico'
 reg_has 'HKLM\Software\Classes\Zachet.Test\shell\open\command' 'zachet.exe" "%1"'
-wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zachet' /v UninstallString \
-    >/dev/null 2>&1 || fail "программа удаления не зарегистрирована"
+[ "$(reg_value "$uninstall_key" Publisher)" = "Разработчики программы «Зачёт»" ] ||
+    fail "издатель в «Приложениях»: «$(reg_value "$uninstall_key" Publisher)»"
 echo "Установлено: $(du -sk "$inst" | cut -f1) КиБ; установщик $(du -k "$setup" | cut -f1) КиБ"
+
+echo "== Сведения о версии"
+# Every program and the installer name the product, its version and the publisher.
+version_info() {
+    wrestool -x --raw -t16 "$1" 2>/dev/null | python3 "$root/scripts/windows/version-info.py"
+}
+for exe in "$inst"/zachet.exe "$inst"/zachet-check.exe "$inst"/zachet-convert.exe "$setup"; do
+    info=$(version_info "$exe") || { fail "$(basename "$exe"): нет сведений о версии"; continue; }
+    for want in "ProductName=Зачёт" "ProductVersion=$version" "CompanyName=Разработчики программы «Зачёт»" \
+        "LegalCopyright=© 2026 Разработчики программы «Зачёт»"; do
+        grep -qxF "$want" <<<"$info" || fail "$(basename "$exe"): нет «$want»"
+    done
+    [[ $exe == "$setup" ]] && continue
+    grep -qxF "OriginalFilename=$(basename "$exe")" <<<"$info" || fail "$(basename "$exe"): не то имя файла"
+    wrestool -l -t14 "$exe" 2>/dev/null | grep -q group_icon || fail "$(basename "$exe"): нет значка"
+done
+echo "$(basename "$inst")\zachet-check.exe: $(grep FileDescription <<<"$(version_info "$inst/zachet-check.exe")")"
 
 echo "== zachet-check.exe против Linux"
 # Run from the installed folder alone (no WINEPATH): the installation must be complete.
@@ -93,6 +177,54 @@ for file in "$root/examples/example.tst" "$out/Пример теста.tst" "$ou
     echo "$name: код $win_rc, $(wc -l <"$out/win.out") + $(wc -l <"$out/win.err") строк, как в Linux"
 done
 
+echo "== zachet-check.exe в консоли с кодовой страницей 866"
+# A real console: Wine's cmd on a pseudo-terminal, which shows what the console holds as
+# UTF-8. The summary, a warning-free error and the error's file name must read as on Linux.
+mkdir -p "$out/console"
+cp "$root/examples/example.tst" "$out/console/example.tst"
+printf '"Т",1,#ДА#' >"$out/console/bad.tst"
+(cd "$out/console" && "$linux/bin/zachet-check" example.tst bad.tst >../console.linux 2>&1 || true)
+printf '@echo off\r\nchcp 866 >nul\r\ncd /d "%%~dp0"\r\n"%%~1\\zachet-check.exe" example.tst bad.tst\r\n' \
+    >"$out/console/run.bat"
+LC_ALL=C.UTF-8 script -qec "stty cols 250 rows 100 2>/dev/null; WINEPATH= wine cmd /c '$win_out\\console\\run.bat' '$inst_win'" \
+    "$out/console.typescript" </dev/null >/dev/null 2>&1 || true
+# What the terminal was sent, without its control sequences.
+sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' "$out/console.typescript" | tr -d '\r' \
+    >"$out/console.shown"
+shown_lines=0
+while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    if grep -qxF -- "$line" "$out/console.shown"; then
+        shown_lines=$((shown_lines + 1))
+    else
+        fail "в консоли нет строки «$line»"
+    fi
+done <"$out/console.linux"
+echo "В консоли как в Linux: строк $shown_lines из $(grep -c . "$out/console.linux")"
+
+echo "== Шаблоны имён файлов"
+# cmd.exe leaves patterns to the program: without regard to case, sorted by name; in quotes
+# a pattern is a name.
+printf '%s\r\n' '@echo off' 'cd /d "%~1"' \
+    'zachet-check.exe examples\*.tst >"%~dp0plain.out" 2>&1' '>"%~dp0plain.rc" echo %errorlevel%' \
+    'zachet-check.exe EXAMPLES\*.TsT >"%~dp0case.out" 2>&1' '>"%~dp0case.rc" echo %errorlevel%' \
+    'zachet-check.exe "examples\*.tst" >"%~dp0quoted.out" 2>&1' '>"%~dp0quoted.rc" echo %errorlevel%' \
+    'zachet-check.exe examples\*.none >"%~dp0none.out" 2>&1' '>"%~dp0none.rc" echo %errorlevel%' \
+    >"$out/console/patterns.bat"
+WINEPATH= wine cmd /c "$win_out\\console\\patterns.bat" "$inst_win" >/dev/null 2>&1 || true
+(cd "$root/examples" && "$linux/bin/zachet-check" demo.tst example.tst >"$out/patterns.linux" 2>&1) ||
+    fail "zachet-check в Linux на примерах"
+(cd "$out" && "$linux/bin/zachet-check" 'examples\*.tst' >"$out/quoted.linux" 2>&1 || true)
+(cd "$out" && "$linux/bin/zachet-check" 'examples\*.none' >"$out/none.linux" 2>&1 || true)
+for run in plain:patterns:0 case:patterns:0 quoted:quoted:1 none:none:1; do
+    IFS=: read -r name expected code <<<"$run"
+    got=$(tr -d '\r ' <"$out/console/$name.rc" 2>/dev/null || echo '?')
+    [ "$got" = "$code" ] || fail "шаблон ($name): код выхода $got, а не $code"
+    tr -d '\r' <"$out/console/$name.out" 2>/dev/null | cmp -s - "$out/$expected.linux" ||
+        fail "шаблон ($name): вывод не тот: $(tr -d '\r' <"$out/console/$name.out" 2>/dev/null | head -n 3)"
+done
+echo "examples\\*.tst: $(grep -c -- '^Категорий' "$out/console/plain.out" 2>/dev/null || echo 0) теста; \"examples\\*.tst\" в кавычках: $(head -n 1 "$out/console/quoted.out" | tr -d '\r')"
+
 echo "== Окно под Xvfb"
 WINEPATH= wine "$inst/zachet.exe" 'C:\Program Files\Зачёт\examples\example.tst' >/dev/null 2>&1 &
 app=$!
@@ -101,6 +233,15 @@ if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Тест$' 2
     import -display "$display" -window "$window" "$out/zachet-wine.png"
     shot_size=$(identify -format '%wx%h' "$out/zachet-wine.png")
     echo "Снимок окна: $out/zachet-wine.png ($shot_size)"
+    # While it runs, neither the installer nor the uninstaller replaces its files (code 4).
+    rc=$(install "$setup" /S)
+    [ "$rc" = 4 ] || fail "установка при запущенной программе вернула код $rc, а не 4"
+    printf '%s\r\n' '"%~1\uninstall.exe" /S _?=%~1' '>"%~dp0uninstall.rc" echo %errorlevel%' \
+        >"$out/console/uninstall.bat"
+    wine cmd /c "$win_out\\console\\uninstall.bat" "$inst_win" >/dev/null 2>&1 || true
+    rc=$(tr -d '\r ' <"$out/console/uninstall.rc" 2>/dev/null || echo '?')
+    [ "$rc" = 4 ] || fail "удаление при запущенной программе вернуло код $rc, а не 4"
+    [ -f "$inst/zachet.exe" ] || fail "удаление при запущенной программе удалило её"
 else
     fail "окно zachet.exe не появилось"
 fi
@@ -125,11 +266,24 @@ wine "$inst/uninstall.exe" /S >/dev/null 2>&1 || true
 wineserver -w
 sleep 2
 wineserver -w
-[ ! -e "$inst/zachet.exe" ] || fail "после удаления остался zachet.exe"
-if wine reg query 'HKLM\Software\Classes\Zachet.Test' >/dev/null 2>&1; then
-    fail "после удаления остался тип файлов"
-fi
+# Nothing of the program stays: no file, no folder, no shortcut, no key, no setting.
+[ ! -e "$inst" ] || fail "после удаления осталось: $(cd "$inst" && find . -mindepth 1 | head -n 5 | tr '\n' ' ')"
+[ ! -e "$menu" ] || fail "после удаления осталась папка «Зачёт» в меню «Пуск»"
+for key in 'HKLM\Software\Classes\Zachet.Test' 'HKLM\Software\zachet' \
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zachet'; do
+    if wine reg query "$key" >/dev/null 2>&1; then
+        fail "после удаления остался ключ $key"
+    fi
+done
 wineserver -k || true
+
+echo "== Повторная сборка установщика"
+if wait "$again" && cmp -s "$setup" "$out/installers/again.exe"; then
+    echo "Две сборки установщика совпадают байт в байт ($(stat -c %s "$setup") байт)"
+else
+    fail "две сборки установщика из одной сборки программы различаются"
+    cat "$out/again.log"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "Windows: не пройдено проверок: $failures"

@@ -20,7 +20,7 @@ def node(data, start):
     return length, value_length, kind, key, align(end + 2)
 
 
-def walk(data, start, stop, out):
+def walk(data, start, stop, out, parent=None):
     while start < stop:
         length, value_length, kind, key, value_at = node(data, start)
         if length == 0:
@@ -29,11 +29,15 @@ def walk(data, start, stop, out):
         if key == "VS_VERSION_INFO":
             ms, ls = struct.unpack_from("<II", data, value_at + 8)
             out.append("FILEVERSION=%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF))
-            walk(data, align(value_at + value_length), end, out)
-        elif key in ("StringFileInfo", "VarFileInfo") or (kind == 1 and value_length == 0):
-            walk(data, value_at, end, out)
-        elif kind == 1:
-            text = data[value_at:value_at + 2 * value_length].decode("utf-16-le").rstrip("\0")
+            walk(data, align(value_at + value_length), end, out, key)
+        elif key in ("StringFileInfo", "VarFileInfo"):
+            walk(data, value_at, end, out, key)
+        elif parent == "StringFileInfo":  # one table per language
+            walk(data, value_at, end, out, "table")
+        elif parent == "table":
+            # the value runs to the node's end; some writers count it in bytes, some in
+            # characters
+            text = data[value_at:end].decode("utf-16-le", "replace").split("\0")[0]
             out.append("%s=%s" % (key, text))
         start = align(end)
 
