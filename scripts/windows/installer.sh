@@ -17,7 +17,7 @@ strip=x86_64-w64-mingw32-strip
 
 rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/examples" "$stage/docs"
-cp "$build"/bin/{zachet,zachet-check,zachet-convert}.exe "$stage/"
+cp "$build"/bin/{zachet,zachet-check,zachet-convert,zachet-results}.exe "$stage/"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"

@@ -114,7 +114,7 @@ rc=$(install "$setup" /S /DOWNGRADE)
 [ "$(results_setting)" = "$results" ] || fail "смена версий не сохранила папку результатов"
 
 # The installer's exit code under Wine says nothing: the files and keys do.
-for f in zachet.exe zachet-check.exe zachet-convert.exe uninstall.exe qt.conf \
+for f in zachet.exe zachet-check.exe zachet-convert.exe zachet-results.exe uninstall.exe qt.conf \
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_ru.qm \
     zachet-test.ico examples/example.tst examples/demo.tst docs/guide-ru.html docs/format-ru.html; do
@@ -139,7 +139,7 @@ echo "== Сведения о версии"
 version_info() {
     wrestool -x --raw -t16 "$1" 2>/dev/null | python3 "$root/scripts/windows/version-info.py"
 }
-for exe in "$inst"/zachet.exe "$inst"/zachet-check.exe "$inst"/zachet-convert.exe "$setup"; do
+for exe in "$inst"/zachet{,-check,-convert,-results}.exe "$setup"; do
     info=$(version_info "$exe") || { fail "$(basename "$exe"): нет сведений о версии"; continue; }
     for want in "ProductName=Зачёт" "ProductVersion=$version" "CompanyName=Разработчики программы «Зачёт»" \
         "LegalCopyright=© 2026 Разработчики программы «Зачёт»"; do
@@ -183,14 +183,21 @@ echo "== zachet-check.exe в консоли с кодовой страницей
 mkdir -p "$out/console"
 cp "$root/examples/example.tst" "$out/console/example.tst"
 printf '"Т",1,#ДА#' >"$out/console/bad.tst"
+# The report's table and its warning of a broken record too.
+mkdir -p "$out/console/results/9А" "$out/console/results/9Б"
+echo '{' >"$out/console/results/9А/20261221-094005_lab_a_end.json"
+echo '{' >"$out/console/results/9Б/20261221-094005_lab_b_end.json"
 (cd "$out/console" && "$linux/bin/zachet-check" example.tst bad.tst >../console.linux 2>&1 || true)
-printf '@echo off\r\nchcp 866 >nul\r\ncd /d "%%~dp0"\r\n"%%~1\\zachet-check.exe" example.tst bad.tst\r\n' \
-    >"$out/console/run.bat"
+(cd "$out/console/results" && "$linux/bin/zachet-results" 9А >>../../console.linux 2>&1 || true)
+printf '%s\r\n' '@echo off' 'chcp 866 >nul' 'cd /d "%~dp0"' '"%~1\zachet-check.exe" example.tst bad.tst' \
+    'cd results' '"%~1\zachet-results.exe" 9А' >"$out/console/run.bat.utf8"
+# cmd reads a batch file in the console's code page.
+iconv -f UTF-8 -t CP866 "$out/console/run.bat.utf8" >"$out/console/run.bat"
 LC_ALL=C.UTF-8 script -qec "stty cols 250 rows 100 2>/dev/null; WINEPATH= wine cmd /c '$win_out\\console\\run.bat' '$inst_win'" \
     "$out/console.typescript" </dev/null >/dev/null 2>&1 || true
-# What the terminal was sent, without its control sequences.
-sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' "$out/console.typescript" | tr -d '\r' \
-    >"$out/console.shown"
+# What the terminal was sent, without its control sequences; paths with Linux's separator.
+sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' "$out/console.typescript" |
+    tr -d '\r' | tr '\\' / >"$out/console.shown"
 shown_lines=0
 while IFS= read -r line; do
     [ -n "$line" ] || continue
@@ -210,13 +217,19 @@ printf '%s\r\n' '@echo off' 'cd /d "%~1"' \
     'zachet-check.exe EXAMPLES\*.TsT >"%~dp0case.out" 2>&1' '>"%~dp0case.rc" echo %errorlevel%' \
     'zachet-check.exe "examples\*.tst" >"%~dp0quoted.out" 2>&1' '>"%~dp0quoted.rc" echo %errorlevel%' \
     'zachet-check.exe examples\*.none >"%~dp0none.out" 2>&1' '>"%~dp0none.rc" echo %errorlevel%' \
+    'cd /d "%~dp0results"' \
+    '"%~1\zachet-results.exe" 9? >"%~dp0report.out" 2>"%~dp0report.err"' '>"%~dp0report.rc" echo %errorlevel%' \
     >"$out/console/patterns.bat"
 WINEPATH= wine cmd /c "$win_out\\console\\patterns.bat" "$inst_win" >/dev/null 2>&1 || true
 (cd "$root/examples" && "$linux/bin/zachet-check" demo.tst example.tst >"$out/patterns.linux" 2>&1) ||
     fail "zachet-check в Linux на примерах"
 (cd "$out" && "$linux/bin/zachet-check" 'examples\*.tst' >"$out/quoted.linux" 2>&1 || true)
 (cd "$out" && "$linux/bin/zachet-check" 'examples\*.none' >"$out/none.linux" 2>&1 || true)
-for run in plain:patterns:0 case:patterns:0 quoted:quoted:1 none:none:1; do
+# The report's folders: 9? stands for 9А and 9Б (its warnings name the records' paths).
+(cd "$out/console/results" && "$linux/bin/zachet-results" 9А 9Б >"$out/report.linux" 2>"$out/report.err.linux" || true)
+tr '\\' / <"$out/console/report.err" 2>/dev/null | tr -d '\r' | cmp -s - "$out/report.err.linux" ||
+    fail "zachet-results.exe 9?: не те папки: $(tr -d '\r' <"$out/console/report.err" 2>/dev/null)"
+for run in plain:patterns:0 case:patterns:0 quoted:quoted:1 none:none:1 report:report:1; do
     IFS=: read -r name expected code <<<"$run"
     got=$(tr -d '\r ' <"$out/console/$name.rc" 2>/dev/null || echo '?')
     [ "$got" = "$code" ] || fail "шаблон ($name): код выхода $got, а не $code"

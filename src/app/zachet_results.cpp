@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/exit_codes.h"
 #include "bank/diagnostic.h"
 #include "bank/open_test.h"
@@ -73,13 +74,15 @@ class UsageError {
     std::string message_;
 };
 
-Arguments ParseArguments(int argc, char** argv) {
+Arguments ParseArguments(const std::vector<CommandArgument>& arguments) {
     Arguments a;
     bool onlyFolders = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string arg = arguments[i].text;
         if (onlyFolders || arg.size() < 2 || arg[0] != '-') {
-            a.folders.push_back(arg);
+            for (std::string& folder : ExpandFileArgument(arguments[i])) {
+                a.folders.push_back(std::move(folder));
+            }
             continue;
         }
         if (arg == "--") {
@@ -96,10 +99,10 @@ Arguments ParseArguments(int argc, char** argv) {
             if (inlineValue) {
                 return *inlineValue;
             }
-            if (i + 1 >= argc) {
+            if (i + 1 >= arguments.size()) {
                 throw UsageError("у параметра «" + arg + "» не указано значение");
             }
-            return argv[++i];
+            return arguments[++i].text;
         };
         if ((arg == "--help" || arg == "--version") && inlineValue) {
             throw UsageError("параметр «" + arg + "» пишется без значения");
@@ -228,9 +231,9 @@ int Run(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    PrepareConsoleOutput();
     try {
-        const Arguments a = ParseArguments(argc, argv);
+        const Arguments a = ParseArguments(ProgramArguments(argc, argv));
         if (a.help) {
             PrintHelp(std::cout);
             return kExitOk;
