@@ -1,6 +1,10 @@
 # What only the Windows build needs. Every executable carries a manifest that makes
 # narrow strings UTF-8, so that Cyrillic file names and arguments reach the programs
 # as they do on Linux.
+if(NOT ZACHET_WINDOWS_QT)
+    message(FATAL_ERROR "ZACHET_WINDOWS_QT names no Windows Qt: `make windows` builds one and "
+                        "configures with it (cmake --preset windows, the folder in the environment)")
+endif()
 set(ZACHET_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/packaging/windows)
 target_sources(zachet_common INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${ZACHET_WINDOWS_DIR}/utf8-manifest.rc>)

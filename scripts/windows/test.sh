@@ -21,7 +21,7 @@ fail() {
 }
 
 echo "== Тесты под Wine"
-ctest --test-dir "$build" -j 4 --output-on-failure || fail "тесты под Wine"
+(cd "$root" && ctest --preset windows) || fail "тесты под Wine"
 
 # The Linux programs that the Windows ones are compared with.
 [ -f "$linux/CMakeCache.txt" ] || cmake --preset default >/dev/null
@@ -189,11 +189,11 @@ echo '{' >"$out/console/results/9А/20261221-094005_lab_a_end.json"
 echo '{' >"$out/console/results/9Б/20261221-094005_lab_b_end.json"
 (cd "$out/console" && "$linux/bin/zachet-check" example.tst bad.tst >../console.linux 2>&1 || true)
 (cd "$out/console/results" && "$linux/bin/zachet-results" 9А >>../../console.linux 2>&1 || true)
+# Cyrillic names come as arguments: Wine's cmd reads a batch file in the OEM code page of
+# the Linux locale, not in the console's.
 printf '%s\r\n' '@echo off' 'chcp 866 >nul' 'cd /d "%~dp0"' '"%~1\zachet-check.exe" example.tst bad.tst' \
-    'cd results' '"%~1\zachet-results.exe" 9А' >"$out/console/run.bat.utf8"
-# cmd reads a batch file in the console's code page.
-iconv -f UTF-8 -t CP866 "$out/console/run.bat.utf8" >"$out/console/run.bat"
-LC_ALL=C.UTF-8 script -qec "stty cols 250 rows 100 2>/dev/null; WINEPATH= wine cmd /c '$win_out\\console\\run.bat' '$inst_win'" \
+    'cd results' '"%~1\zachet-results.exe" "%~2"' >"$out/console/run.bat"
+LC_ALL=C.UTF-8 script -qec "stty cols 250 rows 100 2>/dev/null; WINEPATH= wine cmd /c '$win_out\\console\\run.bat' '$inst_win' 9А" \
     "$out/console.typescript" </dev/null >/dev/null 2>&1 || true
 # What the terminal was sent, without its control sequences; paths with Linux's separator.
 sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' "$out/console.typescript" |
