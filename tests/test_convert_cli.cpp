@@ -254,6 +254,11 @@ class TestConvertCli : public QObject {
         QFETCH(QStringList, options);
         QFETCH(QByteArray, gift);
         QFETCH(QString, error);
+#if defined(_WIN32)
+        if (!options.isEmpty()) {
+            QSKIP("a Windows command line holds at most 32 767 characters");
+        }
+#endif
         ScratchFiles files;
         const QString in = Q(files.Write("long.gift", gift.toStdString()));
         const QString out = Q(files.Path("long.tst"));
