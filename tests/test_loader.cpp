@@ -340,12 +340,16 @@ class TestLoader : public QObject {
         QTest::newRow("decimal point")
             << QByteArray::fromStdString(FileWithAnswerCount(" 1.5")) << 3 << 6
             << "ожидалось целое число (число ответов), найдено «1.5» — категория 1, вопрос 1";
+        QTest::newRow("sign inside a number")
+            << QByteArray::fromStdString(FileWithAnswerCount("4-5")) << 3 << 5
+            << "ожидалось целое число (число ответов), найдено «4-5» — категория 1, вопрос 1";
         QTest::newRow("empty count")
             << QByteArray::fromStdString(FileWithAnswerCount("")) << 3 << 5
             << "ожидалось целое число (число ответов), найдено пустое поле — категория 1, вопрос 1";
         QTest::newRow("above 16 bits")
             << QByteArray::fromStdString(FileWithAnswerCount("32768")) << 3 << 5
-            << "ожидалось целое число от \u221232\u00A0768 до 32\u00A0767 (число ответов), найдено «32768» — "
+            << "ожидалось целое число от \u221232\u00A0768 до 32\u00A0767 (число ответов), найдено "
+               "«32768» — "
                "категория 1, вопрос 1";
         QTest::newRow("far above 16 bits")
             << QByteArray::fromStdString(FileWithAnswerCount("99999999999999999999")) << 3 << 5
@@ -501,6 +505,19 @@ class TestLoader : public QObject {
             row("UTF-16 LE", Utf16Bytes(text, false));
             row("UTF-16 BE", Utf16Bytes(text, true));
         }
+        // The characters either side of each bound between UTF-8's lengths, read from
+        // UTF-16 and written as UTF-8.
+        const std::string bounds = TstText()
+                                       .Category("К", true, 1)
+                                       .Question("\u007F\u0080\u07FF\u0800\uFFFF\U00010000",
+                                                 {{"\u0800", true}, {"\uFFFF", false}})
+                                       .Utf8();
+        for (const bool bigEndian : {false, true}) {
+            QTest::newRow(bigEndian ? "U+0800 and U+FFFF, UTF-16 BE"
+                                    : "U+0800 and U+FFFF, UTF-16 LE")
+                << QByteArray::fromStdString(Utf16Bytes(bounds, bigEndian))
+                << QByteArray::fromStdString(bounds);
+        }
     }
     void everyEncodingReadsAlike() {
         // The same test in each encoding: the same bank, the same failure at the same place,
@@ -572,6 +589,12 @@ class TestLoader : public QObject {
                      EncodeCp1251("Заметка учителя: этот вопрос был в прошлом году, его надо "
                                   "заменить до следующей четверти, а ответы проверить ещё раз") +
                      "\",1\r\n\"Категория\",#TRUE#,1,1\r\n\"Вопрос\",1\r\n\"Да\",#TRUE#\r\n")
+            << utf8 << 0 << false;
+        // Russian punctuation is Russian evidence too: five such characters outweigh two
+        // pasted cp1251 words, though they are too few to outnumber them fourfold.
+        QTest::newRow("UTF-8 whose only Russian is punctuation, beside cp1251 words")
+            << bytes("\"Total\u00BB \u2014 \u2026 \u2116\u00A05\"" + std::string(" ") +
+                     EncodeCp1251("Заметка") + " " + EncodeCp1251("учителя"))
             << utf8 << 0 << false;
         // ASCII ends a place however long it is: four valid characters against two places.
         QTest::newRow("two places apart, four valid characters")
@@ -730,13 +753,14 @@ class TestLoader : public QObject {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");  // empty: the test loads
         QTest::newRow("at the cap") << qint64(kMaxFileBytes) << QString();
-        QTest::newRow("one byte over")
-            << qint64(kMaxFileBytes + 1)
-            << u"файл слишком большой (67\u00A0108\u00A0865\u00A0байт): «Зачёт» читает файлы не больше "
-               "64\u00A0МиБ"_s;
+        QTest::newRow("one byte over") << qint64(kMaxFileBytes + 1)
+                                       << u"файл слишком большой (67\u00A0108\u00A0865\u00A0байт): "
+                                          u"«Зачёт» читает файлы не больше "
+                                          "64\u00A0МиБ"_s;
         QTest::newRow("a size whose noun takes another form")
             << qint64(kMaxFileBytes + 8)
-            << u"файл слишком большой (67\u00A0108\u00A0872\u00A0байта): «Зачёт» читает файлы не больше "
+            << u"файл слишком большой (67\u00A0108\u00A0872\u00A0байта): «Зачёт» читает файлы не "
+               u"больше "
                "64\u00A0МиБ"_s;
     }
     void filesAreReadUpToTheCap() {
@@ -812,8 +836,8 @@ class TestLoader : public QObject {
         };
         const auto bytes = [](const QByteArray& b) { return b; };
         const auto bound = [](const char* field) {
-            return u"текст длиннее 65\u00A0536\u00A0символов (%1): «Зачёт» не сможет его показать"_s.arg(
-                QString::fromUtf8(field));
+            return u"текст длиннее 65\u00A0536\u00A0символов (%1): «Зачёт» не сможет его показать"_s
+                .arg(QString::fromUtf8(field));
         };
         QTest::newRow("test name") << bytes("\"" + tooLong + "\"" + header) << 1 << 1
                                    << bound("название теста") + u" — заголовок теста"_s;
