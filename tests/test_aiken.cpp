@@ -118,6 +118,24 @@ class TestAiken : public QObject {
         QCOMPARE(bank, u"# файл\n? До\n+ да\n- нет\n? После\n- да\n+ нет"_s);
     }
 
+    // The file's last question, its ANSWER line missing, with nothing after it: told at the
+    // question, as a question with more after it is.
+    void lastQuestionWithoutAnswerLine_data() {
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("the file ends at its last answer") << QByteArray("Q\nA. a\nB. b");
+        QTest::newRow("then a line end") << QByteArray("Q\nA. a\nB. b\n");
+        QTest::newRow("then blank lines") << QByteArray("Q\nA. a\nB. b\n\n  \n");
+    }
+    void lastQuestionWithoutAnswerLine() {
+        QFETCH(QByteArray, last);
+        const Conversion c = FromAiken("До\nA. да\nB. нет\nANSWER: A\n\n" + last);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 1);
+        QVERIFY2(NotesText(c.notes).contains(u"6:1: error: у вопроса нет строки «ANSWER: буква»"_s),
+                 qPrintable(NotesText(c.notes)));
+        QCOMPARE(DescribeBank(c.bank, false), u"# файл\n? До\n+ да\n- нет"_s);
+    }
+
     void nothingToConvertFails() {
         const Conversion c = FromAiken("\n\n");
         QVERIFY(c.Failed());

@@ -113,6 +113,9 @@ class TestGift : public QObject {
                    "// перед вопросом\nЧто выведет print(7 // 2)? {\n  // внутри\n  =3\n"
                    "  ~3.5\n} // после ответов")
             << "# файл\n? Что выведет print(7 // 2)?\n+ 3\n- 3.5";
+        QTest::newRow("html: an escaped line end breaks the line")
+            << Utf8("[html]Первая строка\\nвторая <b>строка</b> {=a ~b}")
+            << "# файл\n? Первая строка⏎вторая строка\n+ a\n- b";
         QTest::newRow("html: tags, line breaks and entities")
             << Utf8(
                    "::Q::[html]<p>Вода — H<sub>2</sub>O,<br>а соль &laquo;NaCl&raquo;\n"
@@ -225,6 +228,12 @@ class TestGift : public QObject {
         QTest::newRow("weights not adding up")
             << Utf8("Q {~%50%a ~%30%b ~c}")
             << "1:3: warning: веса правильных ответов дают в сумме 80\u00A0%, а не 100\u00A0%";
+        QTest::newRow("weights a little short")
+            << Utf8("Q {~%50%a ~%46%b ~c}")
+            << "1:3: warning: веса правильных ответов дают в сумме 96\u00A0%, а не 100\u00A0%";
+        QTest::newRow("weights one short")
+            << Utf8("Q {~%33%a ~%33%b ~%33%c ~d}")
+            << "1:3: warning: веса правильных ответов дают в сумме 99\u00A0%, а не 100\u00A0%";
         QTest::newRow("markup with a meaning")
             << Utf8("::Q::\n[html]H<sub>2</sub>O?<b>x</b>{=a ~b}")
             << "2:1: warning: удалена разметка <sub>, <b>: «Зачёт» показывает только простой текст";
@@ -336,6 +345,25 @@ class TestGift : public QObject {
         QCOMPARE(DescribeBank(LoadTstBytes(c.bytes)), DescribeBank(c.bank));
     }
 
+    // A text as long as the program opens converts whole, in a question and in an answer.
+    void textsAtTheLengthLimitConvert_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<bool>("inAnswer");
+        const auto longest = QByteArray(static_cast<qsizetype>(kMaxTextChars), 'x');
+        QTest::newRow("a question of 65 536 characters") << longest + " {=a ~b}" << false;
+        QTest::newRow("an answer of 65 536 characters") << "Q {=a ~" + longest + "}" << true;
+    }
+    void textsAtTheLengthLimitConvert() {
+        QFETCH(QByteArray, gift);
+        QFETCH(bool, inAnswer);
+        const Conversion c = FromGift(gift);
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 0);
+        const TestBank back = LoadTstBytes(c.bytes);
+        const Вопрос& q = back.Categories.at(0).Questions.at(0);
+        QCOMPARE((inAnswer ? q.Answers.at(1) : q.Text).size(), std::size_t{kMaxTextChars});
+    }
+
     // A count in a note puts its noun in the form the number asks for; one "=" is no note.
     void countedNotesAgreeWithTheirNumbers_data() {
         QTest::addColumn<int>("equals");
@@ -378,7 +406,8 @@ class TestGift : public QObject {
             << "1:2: warning: символ не в UTF-16, показан как «�»";
         QTest::newRow("category name longer than the program opens")
             << "$CATEGORY: " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
-            << "1:12: error: название категории длиннее 65\u00A0536\u00A0символов: «Зачёт» такой тест "
+            << "1:12: error: название категории длиннее 65\u00A0536\u00A0символов: «Зачёт» такой "
+               "тест "
                "не откроет";
         QTest::newRow("test name longer than the program opens")
             << "// zachet: name = " + QByteArray(65537, 'x') + "\nQ {=a ~b}"
@@ -413,9 +442,10 @@ class TestGift : public QObject {
         QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
         QCOMPARE(c.broken, 3);
         QCOMPARE(c.bank.Categories.at(0).Questions.size(), std::size_t{32767});
-        QCOMPARE(NotesText(c.notes),
-                 u"%1:1: error: в категории больше 32\u00A0767 вопросов: записаны первые 32\u00A0767, "
-                 "остальные пропущены (3\u00A0вопроса)"_s.arg(32767 * linesEach + 1));
+        QCOMPARE(
+            NotesText(c.notes),
+            u"%1:1: error: в категории больше 32\u00A0767 вопросов: записаны первые 32\u00A0767, "
+            "остальные пропущены (3\u00A0вопроса)"_s.arg(32767 * linesEach + 1));
         QCOMPARE(LoadTstBytes(c.bytes).Categories.at(0).Questions.size(), std::size_t{32767});
     }
 

@@ -57,6 +57,8 @@ class TestTstWriter : public QObject {
                                        << "«ОЗУ» — память" << 0;
         QTest::newRow("quote and a trailing blank") << "дюйм 5\" "
                                                     << "дюйм 5» " << 6;
+        QTest::newRow("quotes inside brackets") << "print(\"a, b\") и [\"c\", d]"
+                                                << "print(«a, b») и [«c», d]" << 6;
     }
     void textsReadBack() {
         QFETCH(QString, text);
@@ -131,6 +133,19 @@ class TestTstWriter : public QObject {
         QVERIFY(utf8.notes.empty());
         QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀 ≠\"\r\n"));
         QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
+    }
+
+    // «�» stands for bytes that were no text; cp1251's undefined byte 0x98, which it is read
+    // from, must not be written for it.
+    void replacementCharacterIsNeverWrittenInCp1251() {
+        const WrittenFile cp1251 = WriteTst(BankWithText("a\uFFFDb"));
+        QCOMPARE(cp1251.notes.size(), std::size_t{4});
+        QVERIFY(cp1251.notes[0].IsError());
+        QCOMPARE(cp1251.notes[0].inText->charIndex, std::size_t{1});
+        QCOMPARE(QString::fromStdString(cp1251.notes[0].message),
+                 u"символа «\uFFFD» (U+FFFD) нет в кодировке Windows-1251: им показаны байты "
+                 "входного файла, которые не читаются как текст; исправьте файл в этом месте"_s);
+        QVERIFY(cp1251.bytes.find('\x98') == std::string::npos);
     }
 
     void everyCp1251CharacterIsWritten() {
