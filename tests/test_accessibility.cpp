@@ -449,6 +449,7 @@ class TestAccessibility : public QObject {
         QFETCH(QStringList, heard);
         AccessibleEventSpy spy;
         Session s;
+        Activate(s);  // the focus is told only in the active window
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(limit, false)));
         QStringList said = spy.Announcements();
         QVERIFY(said.first().startsWith(u"Вопрос 1 из 3."_s));
@@ -468,6 +469,17 @@ class TestAccessibility : public QObject {
         QCOMPARE(said.last(), u"Время истекло."_s);
         QVERIFY(s.window.focusWidget()->accessibleName().startsWith(
             u"Оценка 0. Правильных ответов 0 из 3."_s));
+        // Said before the results take the focus: a screen reader speaks the focus at once
+        // and would cut the time-up short.
+        const auto& events = spy.events;
+        const auto told = std::find_if(events.begin(), events.end(),
+                                       [](const auto& e) { return e.name == u"Время истекло."_s; });
+        const auto focused = std::find_if(events.begin(), events.end(), [](const auto& e) {
+            return e.type == QAccessible::Focus && e.objectName == u"txtResults"_s;
+        });
+        QVERIFY(told != events.end());
+        QVERIFY(focused != events.end());
+        QVERIFY(told < focused);
         said.removeLast();
         QCOMPARE(said, heard);
         // Sighted students see the last five minutes in the grade's red.
