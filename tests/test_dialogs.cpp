@@ -20,6 +20,18 @@ using namespace zachet;
 using namespace zachet::testing;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The dialog as a Russian-speaking student gets it, whether ctest runs the test or a
+// developer runs it by hand: the locale is set before the application reads it.
+const bool kRussianLocale = [] {
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    qputenv("LANG", "ru_RU.UTF-8");
+    return true;
+}();
+
+}  // namespace
+
 class TestDialogs : public QObject {
     Q_OBJECT
 
@@ -27,8 +39,9 @@ class TestDialogs : public QObject {
 
   private slots:
     void initTestCase() {
-        // The test runs under a Russian locale; QLocale::system() reads it from the
-        // environment, as the dialog's dates and sizes do.
+        // QLocale::system() reads the locale from the environment, as the dialog's dates
+        // and sizes do.
+        QVERIFY(kRussianLocale);
         QCOMPARE(QLocale::system().language(), QLocale::Russian);
         ConfigureApplication(*qApp);
     }

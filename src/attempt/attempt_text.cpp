@@ -39,6 +39,7 @@ Int16 MinutesLeft(std::int32_t totalSeconds, std::int32_t elapsedSeconds) {
     return CheckedInt16(std::clamp(begun, 1L, limit));
 }
 
+// «минут(ы)» whatever the number: a fixed text that users, guides and screenshots rely on.
 std::string TimeLeftText(Int16 minutes) {
     return "Время - " + NumberText(minutes) + " минут(ы)";
 }

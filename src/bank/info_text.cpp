@@ -2,6 +2,8 @@
 
 namespace zachet {
 
+// The blank in the sign's place doubles the space after «-» in «Категорий в тесте -  2»: one
+// of the program's fixed texts, which users, guides and screenshots rely on.
 std::string NumberText(Int16 value) {
     const int v = value;
     return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v);
@@ -21,7 +23,7 @@ std::string PlannedQuestionsText(const TestBank& bank) {
 
 std::string TimeLimitText(const TestBank& bank) {
     if (bank.TimeLimitMinutes <= 0) {
-        return "Время на тест - неограничено";
+        return "Время на тест - неограничено";  // so spelt: a fixed text users rely on
     }
     return "Время на тест - " + NumberText(bank.TimeLimitMinutes);
 }

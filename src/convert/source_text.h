@@ -52,8 +52,11 @@ struct SourceFacts {
 constexpr std::size_t kMostHeldChars = 4 * kMaxTextChars;
 
 // Hands a file's characters to `line`, one line at a time and each without its end, so
-// that a large file is never held as characters whole; `line` may take the characters. The encoding
-// is decided as the loader decides it: UTF-8 with a byte-order mark or when valid, else cp1251.
+// that a large file is never held as characters whole; `line` may take the characters. The
+// encoding is decided as the loader decides it (GuessEncoding): a byte-order mark names it;
+// else the file is UTF-8 when its UTF-8 characters outweigh the stretches of bytes that are
+// none, four to one, or when as many of them as there are stretches are Russian letters or
+// punctuation; else cp1251.
 // Only what can change a text that the program opens is held: of a line longer than
 // kMostHeldChars, its first kMostHeldChars + 1 characters; of a run of blanks, or of Latin
 // letters, digits, '+' and '/' (a picture's base64), longer than kMaxTextChars + 1, its first

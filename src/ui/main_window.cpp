@@ -310,6 +310,7 @@ void MainWindow::BuildQuestionPanel() {
     scrAskExpr_->setWidget(lblAskExpr_);
     cueMoreWording_ = new MoreBelowCue(scrAskExpr_);
 
+    // «[rad]» is part of the caption: a fixed text that users, guides and screenshots rely on.
     frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
                              u"Варианты ответов [rad]"_s);
     frmAnsChk_ =
