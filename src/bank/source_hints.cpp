@@ -24,18 +24,20 @@ bool LooksLikeKoi8r(std::string_view bytes) {
         }
         return c;
     }();
+    // Counted byte by byte first: the letters are then summed over 64 counts, not looked
+    // up for each of a megabyte's bytes.
+    std::array<long, 256> counts{};
+    for (const char byte : bytes.substr(0, kKoi8rSampleBytes)) {
+        ++counts[static_cast<unsigned char>(byte)];
+    }
     long common1251 = 0;
     long commonKoi8 = 0;
     long letters = 0;
-    for (const char byte : bytes.substr(0, kKoi8rSampleBytes)) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0xC0) {
-            continue;
-        }
+    for (unsigned b = 0xC0; b < 0x100; ++b) {
         const unsigned index = b & 0x1F;  // the same place in both halves of either table
-        ++letters;
-        common1251 += common.cp1251[index] ? 1 : 0;
-        commonKoi8 += common.koi8[index] ? 1 : 0;
+        letters += counts[b];
+        common1251 += common.cp1251[index] ? counts[b] : 0;
+        commonKoi8 += common.koi8[index] ? counts[b] : 0;
     }
     constexpr long kFewestLetters = 8;
     return letters >= kFewestLetters && commonKoi8 * 2 > common1251 * 3;
