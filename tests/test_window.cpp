@@ -982,6 +982,10 @@ class TestWindow : public QObject {
         QTest::newRow("wording, the longest text in one word") << longest << false;
         QTest::newRow("answer, a word of four lines") << word << true;
         QTest::newRow("answer, the longest text in one word") << longest << true;
+        // Two UTF-16 units each: a line never ends between them.
+        const QString beyond = u"😀𝄞"_s.repeated(200);
+        QTest::newRow("wording, a word of characters beyond U+FFFF") << beyond << false;
+        QTest::newRow("answer, a word of characters beyond U+FFFF") << beyond << true;
     }
     void aWordWiderThanItsPlaceIsBroken() {
         QFETCH(QString, word);
@@ -1014,6 +1018,7 @@ class TestWindow : public QObject {
         QVERIFY(lines.size() > 2);
         for (const QString& line : lines) {
             QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line.left(80)));
+            QVERIFY(line.isValidUtf16());
         }
         // Every letter there, in order, and nothing put in to break the word.
         QCOMPARE(lines.join(QString()).remove(u' '), QString(text).remove(u' '));

@@ -20,11 +20,17 @@ QString WithBreaksInLongWords(const QString& text, const QFont& font, int width)
     // A word no wider than this many of the widest letters fits a line whatever it holds.
     const auto surelyFits =
         static_cast<qsizetype>(std::max(1.0, static_cast<double>(width) / metrics.maxWidth()));
-    QHash<char16_t, qreal> advances;
-    const auto advance = [&](QChar c) {
-        auto it = advances.find(c.unicode());
+    QHash<char32_t, qreal> advances;
+    // The advance of the character at k, a surrogate pair as one; `units` its length.
+    const auto advance = [&](qsizetype k, qsizetype& units) {
+        units = text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()
+                    ? 2
+                    : 1;
+        const char32_t c =
+            units == 2 ? QChar::surrogateToUcs4(text[k], text[k + 1]) : char32_t{text[k].unicode()};
+        auto it = advances.find(c);
         if (it == advances.end()) {
-            it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            it = advances.insert(c, metrics.horizontalAdvance(text.mid(k, units)));
         }
         return *it;
     };
@@ -42,9 +48,9 @@ QString WithBreaksInLongWords(const QString& text, const QFont& font, int width)
         if (end - i > surelyFits) {
             // Letter by letter: a piece ends before the letter that would pass the width.
             qreal used = 0;
-            for (qsizetype k = i; k < end; ++k) {
-                const qreal a = advance(text[k]);
-                if (used > 0 && used + a > width && !text[k].isLowSurrogate()) {
+            for (qsizetype k = i, units = 1; k < end; k += units) {
+                const qreal a = advance(k, units);
+                if (used > 0 && used + a > width) {
                     out += QStringView(text).mid(copied, k - copied);
                     out += kBreak;
                     copied = k;
