@@ -449,6 +449,23 @@ class TestGift : public QObject {
         QCOMPARE(LoadTstBytes(c.bytes).Categories.at(0).Questions.size(), std::size_t{32767});
     }
 
+    // A test holds at most 32767 questions in all: the first are written, the rest left
+    // out with one error.
+    void questionsPastTheTotalAreLeftOutWithOneError() {
+        const QByteArray category = QByteArray("Q {=a ~b}\n\n").repeated(20000);
+        const Conversion c =
+            Convert(QByteArray(category + "$CATEGORY: Б\n" + category).toStdString(),
+                    FileFormat::Gift, FileFormat::Tst, "файл", {});
+        QVERIFY2(!c.Failed(), qPrintable(NotesText(c.notes)));
+        QCOMPARE(c.broken, 40000 - 32767);
+        QCOMPARE(c.bank.Categories.at(1).Questions.size(), std::size_t{32767 - 20000});
+        QCOMPARE(NotesText(c.notes),
+                 u"65536:1: error: всего вопросов больше 32\u00A0767: записаны первые "
+                 "32\u00A0767, остальные пропущены (7233\u00A0вопроса)"_s);
+        QCOMPARE(LoadTstBytes(c.bytes).Categories.at(1).Questions.size(),
+                 std::size_t{32767 - 20000});
+    }
+
     void errorsPastAHundredAreCounted() {
         QByteArray gift = "Хороший {=да ~нет}\n\n";
         for (int i = 0; i < 150; ++i) {

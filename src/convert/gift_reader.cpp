@@ -700,6 +700,8 @@ void GiftReader::Finalize() {
     }
     TestBank& bank = result_.bank;
     long questions = 0;
+    long pastTheTotal = 0;  // questions beyond the 32767 a test holds
+    SourcePos firstPastTheTotal;
     for (CategoryDraft& draft : categories_) {
         if (draft.pastTheMost > 0) {
             AddNote(result_.notes, result_.cut,
@@ -707,6 +709,18 @@ void GiftReader::Finalize() {
                      Severity::Error,
                      QuestionsPastTheMostMessage(draft.pastTheMost),
                      {}});
+        }
+        if (const auto room = static_cast<std::size_t>(kInt16Max - questions);
+            draft.questions.size() > room) {
+            if (pastTheTotal == 0) {
+                firstPastTheTotal = draft.map[room].text;
+            }
+            const auto past = static_cast<long>(draft.questions.size() - room);
+            pastTheTotal += past;
+            result_.broken += static_cast<int>(past);
+            draft.questions.resize(room);
+            draft.origins.resize(room);
+            draft.map.resize(room);
         }
         const bool hasSettings = draft.settings.ask.value || draft.settings.inUse.value;
         if (draft.questions.empty() && !hasSettings) {
@@ -735,6 +749,15 @@ void GiftReader::Finalize() {
         mapped.questions = std::move(draft.map);
         result_.map.categories.push_back(std::move(mapped));
         result_.settings.categories.push_back(draft.settings);
+    }
+    if (pastTheTotal > 0) {
+        AddNote(result_.notes, result_.cut,
+                {firstPastTheTotal,
+                 Severity::Error,
+                 "всего вопросов больше " + MessageNumber(kInt16Max) + ": записаны первые " +
+                     MessageNumber(kInt16Max) + ", остальные пропущены (" +
+                     CountedNoun(pastTheTotal, kQuestionNoun) + ")",
+                 {}});
     }
     bank.CategoryCount = static_cast<Int16>(bank.Categories.size());
     if (result_.settings.grades.value) {
