@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -235,6 +236,12 @@ int PageDown(int rounds, double bound) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // A figure that never comes (a file refused with a message box, say) fails the run
+    // instead of hanging it.
+    QTimer::singleShot(std::chrono::minutes(2), [] {
+        std::cerr << "window_bench: gave up waiting\n";
+        std::exit(3);
+    });
     const QStringList args = QApplication::arguments();
     const QString mode = args.value(1);
     if (mode == u"minimal"_s) {
