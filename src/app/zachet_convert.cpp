@@ -1,5 +1,6 @@
 // zachet-convert: moves a test between the program's .tst files and the GIFT and Aiken
 // text formats of learning platforms.
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -87,15 +88,23 @@ std::string WrittenFormatText(FileFormat format, bool utf8) {
     return "формат Aiken";
 }
 
+// The formats, each with the name --from and --to take and the extension it is known by.
+struct FormatName {
+    FileFormat format;
+    std::string_view name;
+    std::string_view extension;
+};
+constexpr std::array<FormatName, 3> kFormats{{
+    {FileFormat::Tst, "tst", ".tst"},
+    {FileFormat::Gift, "gift", ".gift"},
+    {FileFormat::Aiken, "aiken", ".txt"},
+}};
+
 std::optional<FileFormat> FormatNamed(std::string_view name) {
-    if (name == "tst") {
-        return FileFormat::Tst;
-    }
-    if (name == "gift") {
-        return FileFormat::Gift;
-    }
-    if (name == "aiken") {
-        return FileFormat::Aiken;
+    for (const FormatName& f : kFormats) {
+        if (f.name == name) {
+            return f.format;
+        }
     }
     return std::nullopt;
 }
@@ -105,14 +114,10 @@ std::optional<FileFormat> FormatOfExtension(const std::string& path) {
     for (char& c : ext) {
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
-    if (ext == ".tst") {
-        return FileFormat::Tst;
-    }
-    if (ext == ".gift") {
-        return FileFormat::Gift;
-    }
-    if (ext == ".txt") {
-        return FileFormat::Aiken;
+    for (const FormatName& f : kFormats) {
+        if (f.extension == ext) {
+            return f.format;
+        }
     }
     return std::nullopt;
 }

@@ -13,6 +13,14 @@ std::string QuestionNumberText(Int16 index) {
     return "Вопрос " + NumberText(Add16(index, 1));
 }
 
+std::string AnswerPlaceholderText(int slot) {
+    return "Вариант " + std::to_string(slot + 1);
+}
+
+std::string GradeSpoken(const std::string& gradeText) {
+    return std::string(kGradeName) + " " + gradeText;
+}
+
 std::string GradeText(Int16 grade) {
     const std::string text = NumberText(grade);
     return text.substr(text.size() - 1);

@@ -10,17 +10,34 @@
 
 namespace zachet {
 
-// Every text the window puts on screen, tells screen readers or asks in a message box
-// while an attempt runs. The info panel's own lines come from bank/info_text.h, which
-// the checker shares.
+// Every text the window makes at run time, tells screen readers or asks in a message box,
+// and the texts its boxes share with it (the title, the buttons). The info panel's lines
+// come from bank/info_text.h, which the checker and the converter share. What this file
+// does not hold: the layout's fixed captions (the buttons, labels and frames as the window
+// draws them before any test is open), which stand in ui/main_window.cpp where each is
+// placed, and the open dialog's texts in ui/user_dialogs.cpp.
 
 // On screen ---------------------------------------------------------------------------
+
+// The window's title, and every message box's.
+inline constexpr const char* kWindowTitle = "Тест";
+// The buttons of the message boxes, Russian even where Qt's translations are missing.
+inline constexpr const char* kOkButton = "ОК";
+inline constexpr const char* kYesButton = "Да";
+inline constexpr const char* kNoButton = "Нет";
+
+// An answer slot's text until a question fills it: "Вариант 1" for slot 0.
+std::string AnswerPlaceholderText(int slot);
 
 // The question panel's heading: "Вопрос  3" for index 2.
 std::string QuestionNumberText(Int16 index);
 
 // The results panel.
 std::string GradeText(Int16 grade);
+// What screen readers call the grade and the results: "Оценка 4", "Результаты тестирования".
+inline constexpr const char* kGradeName = "Оценка";
+std::string GradeSpoken(const std::string& gradeText);
+inline constexpr const char* kResultsName = "Результаты тестирования";
 std::string ResultNameText(const std::string& lastName, const std::string& firstName);
 std::string ResultGroupText(const std::string& group);
 std::string ResultCountText(Int16 correct, Int16 attemptSize);

@@ -28,9 +28,16 @@ std::string TimeLimitText(const TestBank& bank) {
     return "Время на тест - " + NumberText(bank.TimeLimitMinutes);
 }
 
-std::array<std::string, 5> TestInfoTexts(const TestBank& bank) {
-    return {bank.TestName, CategoryCountText(bank), AllQuestionsText(bank),
-            PlannedQuestionsText(bank), TimeLimitText(bank)};
+std::string TestNameText(const TestBank& bank) {
+    return bank.TestName;
+}
+
+std::array<std::string, kTestInfoLines.size()> TestInfoTexts(const TestBank& bank) {
+    std::array<std::string, kTestInfoLines.size()> lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = kTestInfoLines[i](bank);
+    }
+    return lines;
 }
 
 }  // namespace zachet

@@ -179,9 +179,10 @@ FileReport ReportTest(const std::string& file, std::variant<OpenedTest, Diagnost
         for (const Diagnostic& w : CheckBank(bank, map)) {
             report.diagnostics.push_back(FormatDiagnostic(file, w));
         }
-        report.testName = bank.TestName;
-        report.summary = {CategoryCountText(bank), AllQuestionsText(bank),
-                          PlannedQuestionsText(bank), TimeLimitText(bank)};
+        // The info panel's lines: the name, then the summary below it.
+        const auto lines = TestInfoTexts(bank);
+        report.testName = lines.front();
+        report.summary.assign(lines.begin() + 1, lines.end());
         if (json) {
             // Strict: every text of a bank is valid UTF-8, and anything else is a fault.
             report.json = BankJson(bank, withFileKey ? &file : nullptr);

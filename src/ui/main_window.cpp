@@ -181,7 +181,7 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     InstallAccessibleRoles();
     setObjectName("frmTest");
-    setWindowTitle(u"Тест"_s);
+    setWindowTitle(FromUtf8(kWindowTitle));
     setFixedSize(Px(9075), Px(6375));
     pressGuard_ = new PressGuard(this);
 
@@ -329,7 +329,7 @@ void MainWindow::BuildQuestionPanel() {
     for (int i = 0; i < kAnswerSlots; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const int top = 240 + 420 * i;
-        const QString caption = u"Вариант "_s + QString::number(i + 1);
+        const QString caption = FromUtf8(AnswerPlaceholderText(i));
         const QString accessible = FromUtf8(AnswerNameSpoken(i, ToUtf8(caption)));
 
         auto* radio = new AnswerSlot(AnswerSlot::Kind::Option, radArea_->Column());
@@ -402,7 +402,7 @@ void MainWindow::BuildResultsPanel() {
     QPalette red = lblRate_->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblRate_->setPalette(red);
-    lblRate_->setAccessibleName(u"Оценка"_s);
+    lblRate_->setAccessibleName(FromUtf8(kGradeName));
 
     auto* line = new QWidget(frmResults_);
     line->setObjectName("Line1");
@@ -412,8 +412,8 @@ void MainWindow::BuildResultsPanel() {
     line->setPalette(grey);
     line->setAutoFillBackground(true);
 
-    MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), u"Результаты тестирования"_s,
-              Bold(), Qt::AlignHCenter);
+    MakeLabel(frmResults_, "Label1", Twips(4680, 180, 4215, 255), FromUtf8(kResultsName), Bold(),
+              Qt::AlignHCenter);
     lblResName_ =
         MakeLabel(frmResults_, "lblResName", Twips(4680, 660, 4215, 255), u"Имя"_s, Regular(),
                   Qt::AlignLeft, new FittedLabel(u"Имя"_s, kResultLineFit, frmResults_));
@@ -580,20 +580,10 @@ void MainWindow::SetTestName(const QString& text) {
     ShowText(*lblTestName_, text);
 }
 
-void MainWindow::SetCategoryCount(const QString& text) {
-    ShowText(*lblCatCount_, text);
-}
-
-void MainWindow::SetQuestionCount(const QString& text) {
-    ShowText(*lblAskCount_, text);
-}
-
-void MainWindow::SetPlannedCount(const QString& text) {
-    ShowText(*lblAskInTest_, text);
-}
-
-void MainWindow::SetTimeLimit(const QString& text) {
-    ShowText(*lblTestTime_, text);
+void MainWindow::SetTestInfoLine(std::size_t index, const QString& text) {
+    const std::array<QLabel*, 5> labels{lblTestName_, lblCatCount_, lblAskCount_, lblAskInTest_,
+                                        lblTestTime_};
+    ShowText(*labels.at(index), text);
 }
 
 void MainWindow::SetQuestionNumber(const QString& text) {
@@ -615,7 +605,7 @@ void MainWindow::SetQuestionWording(const QString& text) {
 
 void MainWindow::SetGrade(const QString& text) {
     // A lone digit means little to a screen reader.
-    ShowText(*lblRate_, text, u"Оценка "_s + text);
+    ShowText(*lblRate_, text, FromUtf8(GradeSpoken(ToUtf8(text))));
 }
 
 void MainWindow::SetResultName(const QString& text) {

@@ -63,10 +63,8 @@ class MainWindow final : public QWidget {
     // given the text it shows already is left alone, so that screen readers hear nothing.
     // The info panel.
     void SetTestName(const QString& text);
-    void SetCategoryCount(const QString& text);
-    void SetQuestionCount(const QString& text);
-    void SetPlannedCount(const QString& text);
-    void SetTimeLimit(const QString& text);
+    // Line `index` of the panel, in the order of kTestInfoLines: 0 is the test's name.
+    void SetTestInfoLine(std::size_t index, const QString& text);
     // The small line under the summary that says where results are kept: `lead`, then the
     // folder; an empty folder hides it. A long folder is cut in its middle, and is whole
     // in the tip and for screen readers.

@@ -80,11 +80,9 @@ void PanelPresenter::ShowTestInfo(const TestBank& bank, const AttemptState& stat
     if (!state.IsLoaded) {
         return;
     }
-    window_.SetTestName(FromUtf8(bank.TestName));
-    window_.SetCategoryCount(FromUtf8(CategoryCountText(bank)));
-    window_.SetQuestionCount(FromUtf8(AllQuestionsText(bank)));
-    window_.SetPlannedCount(FromUtf8(PlannedQuestionsText(bank)));
-    window_.SetTimeLimit(FromUtf8(TimeLimitText(bank)));
+    for (std::size_t i = 0; i < kTestInfoLines.size(); ++i) {
+        window_.SetTestInfoLine(i, FromUtf8(kTestInfoLines[i](bank)));
+    }
     // All three, so that the next student starts under no one else's name.
     window_.SetFirstName(QString());
     window_.SetLastName(QString());

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "attempt/attempt_text.h"
+#include "ui/core_bridge.h"
 #include "ui/focus_frame.h"
-
-using namespace Qt::StringLiterals;
 
 namespace zachet {
 
@@ -15,7 +15,7 @@ ResultsText::ResultsText(QWidget* parent) : QLabel(parent) {
     setTextInteractionFlags(Qt::NoTextInteraction);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
-    setAccessibleName(u"Результаты тестирования"_s);
+    setAccessibleName(FromUtf8(kResultsName));
 }
 
 void ResultsText::paintEvent(QPaintEvent*) {

@@ -122,7 +122,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
                                          const QString& spokenLead) {
     WaitUntilShownOnScreen(parent);
     QMessageBox box(parent);
-    box.setWindowTitle(u"Тест"_s);
+    box.setWindowTitle(FromUtf8(kWindowTitle));
     // Said as the box opens: anything announced just before it is cut off when the
     // window loses the focus to the box.
     box.setAccessibleName(spokenLead);
@@ -142,7 +142,7 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
     const QPointer<QMessageBox> outer = std::exchange(open_, &box);
     if (buttons == MessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText(u"ОК"_s);
+        box.button(QMessageBox::Ok)->setText(FromUtf8(kOkButton));
         box.exec();
         open_ = outer;
         RestoreActivation(parent);
@@ -150,9 +150,8 @@ MessageAnswer QtUserDialogs::ShowMessage(QWidget* parent, const QString& text,
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    // Russian even where Qt's translations are not installed.
-    box.button(QMessageBox::Yes)->setText(u"Да"_s);
-    box.button(QMessageBox::No)->setText(u"Нет"_s);
+    box.button(QMessageBox::Yes)->setText(FromUtf8(kYesButton));
+    box.button(QMessageBox::No)->setText(FromUtf8(kNoButton));
     box.exec();
     open_ = outer;
     RestoreActivation(parent);
