@@ -300,6 +300,13 @@ class TestAccessibility : public QObject {
         s.clock.Advance(2.0);
         Key(s, Qt::Key_Tab);
         QCOMPARE(FocusName(s), u"btnCloseTest"_s);
+        // Back to the results text, and its results said again; then on to «Закрыть».
+        spy.Clear();
+        Key(s, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(FocusName(s), u"txtResults"_s);
+        QCOMPARE(Heard(spy), QStringList{u"focus: "_s + results});
+        Key(s, Qt::Key_Tab);
+        QCOMPARE(FocusName(s), u"btnCloseTest"_s);
         Key(s, Qt::Key_Space);
         QVERIFY(!s.Visible("frmResults"));
         QCOMPARE(FocusName(s), u"btnOpen"_s);
@@ -639,15 +646,41 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_2);   // on the option that has the focus: nothing else tells it
         s.Click("radAns0");  // nor for a click, which gives the focus on the press
         QCOMPARE(spy.Announcements(), (QStringList{u"2: Лион, выбран."_s, u"1: Париж, выбран."_s}));
-        // A check box tells its new state itself.
+        // A check box tells its new state itself where the focus comes to it; on the box
+        // that has the focus it would say only «отмечено», so the answer is named.
         QVERIFY(PageTo(s, u"Какие числа чётные"_s));
         spy.Clear();
         Key(s, Qt::Key_2);
         QVERIFY(s.window.SlotValue(AnswerFrame::Checks, 1));
         QCOMPARE(spy.Announcements(), QStringList{});
+        Key(s, Qt::Key_2);
+        QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 1));
+        Key(s, Qt::Key_2);
+        QCOMPARE(spy.Announcements(), (QStringList{u"2: 4, не отмечен."_s, u"2: 4, отмечен."_s}));
+    }
+
+    // A digit with no answer of its number chooses nothing, and says so.
+    void aDigitPastTheLastAnswerIsTold() {
+        AccessibleEventSpy spy;
+        Session s;
+        Activate(s);
+        s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
+        QVERIFY(PageTo(s, u"Какие числа чётные"_s));
+        spy.Clear();
+        const std::vector<bool> before =
+            s.controller.State().Marks[std::size_t(s.controller.State().CurrentIndex)];
+        Key(s, Qt::Key_6);
+        Key(s, Qt::Key_4);
+        QCOMPARE(spy.Announcements(), (QStringList{u"Ответа 6 нет: у вопроса 3 ответа"_s,
+                                                   u"Ответа 4 нет: у вопроса 3 ответа"_s}));
+        QCOMPARE(s.controller.State().Marks[std::size_t(s.controller.State().CurrentIndex)],
+                 before);
+        Key(s, Qt::Key_3);  // the last one is there
+        QCOMPARE(spy.Announcements().size(), 2);
     }
 
     void ctrlSpaceShowsTheWholeAnswer() {
+        AccessibleEventSpy spy;
         Session s;
         Activate(s);
         s.OpenAndStart(files_.Write("t.tst", ThreeQuestions(0, false)));
@@ -655,6 +688,7 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_Down);
         Key(s, Qt::Key_Down);
         QCOMPARE(FocusName(s), u"chkAns2"_s);
+        spy.Clear();
         // The pointer rests just below the answer, where the whole text opens.
         const auto* slot = FindControl<AnswerSlot>(s.window, "chkAns2");
         const QPoint below = slot->mapToGlobal(QPoint(40, slot->height() + 6));
@@ -668,6 +702,7 @@ class TestAccessibility : public QObject {
         QTest::qWait(500);  // longer than a tooltip takes to go
         const QString shown = ShownTip();
         QVERIFY2(shown.contains(u"<хвост>"_s), qPrintable(shown));  // the whole text
+        QCOMPARE(spy.Announcements(), QStringList{kLongAnswer});    // and to screen readers
         QVERIFY(!s.window.SlotValue(AnswerFrame::Checks, 2));       // and nothing is ticked
         Key(s, Qt::Key_Escape);                                     // any key puts it away
         QTRY_COMPARE(ShownTip(), QString());

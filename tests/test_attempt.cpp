@@ -306,15 +306,18 @@ class TestAttempt : public QObject {
         QCOMPARE(CountCorrectAnswers(empty), Int16{1});
     }
 
-    void answersPastTheSixth_data() {
+    // Every answer the window shows can be marked and scored, the 26th too; one past them
+    // never can.
+    void answersAsFarAsTheWindowShows_data() {
         QTest::addColumn<int>("answers");
         QTest::addColumn<int>("correctSlot");
         QTest::addColumn<bool>("canBeCorrect");
-        QTest::newRow("seven, sixth correct") << 7 << 5 << true;
-        QTest::newRow("seven, seventh correct") << 7 << 6 << false;
-        QTest::newRow("eight, eighth correct") << 8 << 7 << false;
+        QTest::newRow("seven, seventh correct") << 7 << 6 << true;
+        QTest::newRow("eight, eighth correct") << 8 << 7 << true;
+        QTest::newRow("26, 26th correct") << 26 << 25 << true;
+        QTest::newRow("27, 27th correct") << 27 << 26 << false;
     }
-    void answersPastTheSixth() {
+    void answersAsFarAsTheWindowShows() {
         QFETCH(int, answers);
         QFETCH(int, correctSlot);
         QFETCH(bool, canBeCorrect);
@@ -323,9 +326,10 @@ class TestAttempt : public QObject {
         AttemptState s = OneQuestion(correct);
         QCOMPARE(s.Marks[0].size(), std::size_t(std::max(7, answers)));
         bool anyCorrect = false;
-        for (Int16 slot = 0; slot < 6; ++slot) {
+        for (Int16 slot = 0; slot < std::min(answers, kMaxShownAnswers); ++slot) {
             RecordOptionMark(s, 0, slot);
             anyCorrect = anyCorrect || IsCorrect(s, 0);
+            QVERIFY(IsAnswered(s, 0));
         }
         QCOMPARE(anyCorrect, canBeCorrect);
     }

@@ -37,6 +37,16 @@ std::string TestFile(const std::string& thresholds, int categories, const std::s
            body;
 }
 
+// One category with one question of n answers, the one at `right` (from 1) correct.
+QByteArray ManyAnswers(int n, int right = 1) {
+    std::string list;
+    for (int k = 1; k <= n; ++k) {
+        list += ",\"" + std::to_string(k) + "\"," + (k == right ? "#TRUE#" : "#FALSE#");
+    }
+    return QByteArray::fromStdString(
+        TestFile("0,0,0,0,0", 1, "\"C\",#TRUE#,1,1\n\"Q\"," + std::to_string(n) + list));
+}
+
 // A small test that every editor can save: one category, two questions.
 TstText TeachersTest(const std::string& name = "Контрольная №1") {
     return TstText()
@@ -144,12 +154,10 @@ class TestChecker : public QObject {
         QTest::newRow("question text of blanks only")
             << one("\"C\",#TRUE#,1,1", "\" \",1,\"a\",#TRUE#")
             << ":3:1: предупреждение: у вопроса нет текста";
-        QTest::newRow("more than six answers")
-            << one("\"C\",#TRUE#,1,1",
-                   "\"Q\",7,\"1\",#FALSE#,\"2\",#FALSE#,\"3\",#FALSE#,\"4\",#FALSE#,\"5\",#FALSE#,"
-                   "\"6\",#FALSE#,\"7\",#TRUE#")
-            << ":3:5: предупреждение: у вопроса 7\u00A0ответов, показываются только первые 6; "
-               "правильный ответ под номером 7 не будет показан, и вопрос никогда не "
+        QTest::newRow("more answers than the window shows")
+            << ManyAnswers(28, 27)
+            << ":3:5: предупреждение: у вопроса 28\u00A0ответов, показываются только первые 26; "
+               "правильный ответ под номером 27 не будет показан, и вопрос никогда не "
                "засчитается";
         QTest::newRow("unused category still planned")
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 2,
@@ -260,19 +268,12 @@ class TestChecker : public QObject {
         QTest::newRow("ask 11 of 3") << asking(11, 3) << "задать нужно 11\u00A0вопросов";
         QTest::newRow("ask 21 of 4") << asking(21, 4) << "задать нужно 21\u00A0вопрос,";
         QTest::newRow("ask 22 of 5") << asking(22, 5) << "задать нужно 22\u00A0вопроса,";
-        // Only more than six answers are counted aloud, so 1, 2 and 5 never occur.
-        const auto answers = [](int n) {
-            std::string list;
-            for (int k = 0; k < n; ++k) {
-                list += ",\"" + std::to_string(k) + "\"," + (k == 0 ? "#TRUE#" : "#FALSE#");
-            }
-            return QByteArray::fromStdString(
-                TestFile("0,0,0,0,0", 1, "\"C\",#TRUE#,1,1\n\"Q\"," + std::to_string(n) + list));
-        };
-        QTest::newRow("7 answers") << answers(7) << "у вопроса 7\u00A0ответов, показываются";
-        QTest::newRow("11 answers") << answers(11) << "у вопроса 11\u00A0ответов, показываются";
-        QTest::newRow("21 answers") << answers(21) << "у вопроса 21\u00A0ответ, показываются";
-        QTest::newRow("22 answers") << answers(22) << "у вопроса 22\u00A0ответа, показываются";
+        // Only more than 26 answers are counted aloud, so 1 to 26 never occur.
+        QTest::newRow("27 answers") << ManyAnswers(27) << "у вопроса 27\u00A0ответов, показываются";
+        QTest::newRow("31 answers") << ManyAnswers(31) << "у вопроса 31\u00A0ответ, показываются";
+        QTest::newRow("32 answers") << ManyAnswers(32) << "у вопроса 32\u00A0ответа, показываются";
+        QTest::newRow("111 answers")
+            << ManyAnswers(111) << "у вопроса 111\u00A0ответов, показываются";
     }
     void countedWarningsAgreeWithTheirNumbers() {
         QFETCH(QByteArray, bytes);
@@ -359,6 +360,11 @@ class TestChecker : public QObject {
         const Run r = Check({Q(ExamplePath("demo.tst"))});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err, QString());
+        // The window shows all 26 answers of a question, the last one too.
+        ScratchFiles files;
+        const Run all = Check({Q(files.Write("26.tst", ManyAnswers(26, 26).toStdString()))});
+        QCOMPARE(all.exitCode, 0);
+        QCOMPARE(all.err, QString());
     }
 
     void jsonHoldsTheWholeBank() {

@@ -401,7 +401,7 @@ class TestController : public QObject {
         QFETCH(double, secondClickAfter);
         QFETCH(bool, checks);
         std::vector<KeyedAnswer> answers;
-        for (int k = 1; k <= kAnswerSlots; ++k) {
+        for (int k = 1; k <= 6; ++k) {
             // Long enough to reach under the start button.
             answers.emplace_back("Ответ " + std::to_string(k) + ", одной строкой до середины рамки",
                                  k == 1 || (checks && k == 2));
@@ -996,6 +996,75 @@ class TestController : public QObject {
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(ProgramText(p.readAllStandardOutput()),
                  QString::fromUtf8("zachet " ZACHET_VERSION "\n"));
+    }
+
+    // Every answer up to the 26th is shown and counts; the digits reach the first nine.
+    void answersPastTheSixthAreShownChosenAndScored_data() {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("right");  // counted from 1
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("eight, the 8th right") << 8 << 8 << false;
+        QTest::newRow("nine, the 1st and 9th right") << 9 << 9 << true;
+        QTest::newRow("26, the 26th right") << 26 << 26 << false;
+    }
+    void answersPastTheSixthAreShownChosenAndScored() {
+        QFETCH(int, answers);
+        QFETCH(int, right);
+        QFETCH(bool, checks);
+        std::vector<KeyedAnswer> keyed;
+        for (int k = 1; k <= answers; ++k) {
+            keyed.emplace_back("Ответ " + std::to_string(k), k == right || (checks && k == 1));
+        }
+        Session s;
+        s.OpenAndStart(files_.Write(
+            "many.tst", TstText().Category("К", true, 1).Question("Который?", keyed).Utf8()));
+        const std::string prefix = checks ? "chkAns" : "radAns";
+        const std::string last = prefix + std::to_string(right - 1);
+        QVERIFY(s.Visible(last.c_str()));
+        QCOMPARE(ControlText(*FindControl(s.window, last.c_str())),
+                 u"Ответ "_s + QString::number(right));
+        if (answers < kAnswerSlots) {
+            QVERIFY(!s.Visible((prefix + std::to_string(answers)).c_str()));
+        }
+        if (right <= 9) {  // the digits reach the first nine
+            QTest::keyClick(s.window.focusWidget(), static_cast<Qt::Key>(Qt::Key_0 + right));
+        } else {
+            s.Click(last.c_str());
+        }
+        if (checks) {
+            QTest::keyClick(s.window.focusWidget(), Qt::Key_1);
+        }
+        QVERIFY(s.controller.State().Marks[0][std::size_t(right - 1)]);
+        s.Click("btnEndTest");
+        QCOMPARE(s.Text("lblRes"), u"Правильных ответов -  1 /  1"_s);
+    }
+
+    // The results say that the time ran out, and only then.
+    void timeUpStandsOnTheResults_data() {
+        QTest::addColumn<bool>("timeUp");
+        QTest::newRow("the time ran out") << true;
+        QTest::newRow("ended by the button") << false;
+    }
+    void timeUpStandsOnTheResults() {
+        QFETCH(bool, timeUp);
+        Session s;
+        s.OpenAndStart(files_.Write("t.tst", TestFile(1, false, 2)));
+        if (timeUp) {
+            s.Tick(60);
+        } else {
+            s.dialogs.answers = {MessageAnswer::Yes};
+            s.Click("btnEndTest");
+        }
+        QVERIFY(s.Visible("frmResults"));
+        QCOMPARE(s.Visible("lblResTimeUp"), timeUp);
+        if (timeUp) {
+            QCOMPARE(s.Text("lblResTimeUp"), u"Время истекло"_s);
+            // Under the count, where it is read with the results.
+            const QWidget* count = FindControl(s.window, "lblRes");
+            QVERIFY(FindControl(s.window, "lblResTimeUp")->y() > count->geometry().bottom());
+        }
+        // The time label keeps its texts.
+        QCOMPARE(s.Text("lblTime"), u"Время -  1 минут(ы)"_s);
     }
 
     // The screenshots tool draws with a fixed sequence: a test that asks more questions

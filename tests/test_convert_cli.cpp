@@ -184,8 +184,11 @@ class TestConvertCli : public QObject {
         QTest::newRow("clean") << QByteArray("Q {=a ~b}\n\nR {~a =b}") << "";
         QTest::newRow("no right answer")
             << QByteArray("Q {=a ~b}\n\nR {~a ~b}") << "ни один ответ не отмечен правильным";
-        QTest::newRow("seven answers")
-            << QByteArray("Q {=1 ~2 ~3 ~4 ~5 ~6 ~7}") << "у вопроса 7\u00A0ответов";
+        QTest::newRow("27 answers")
+            << QByteArray(
+                   "Q {=1 ~2 ~3 ~4 ~5 ~6 ~7 ~8 ~9 ~10 ~11 ~12 ~13 ~14 ~15 ~16 ~17 ~18 ~19 ~20 "
+                   "~21 ~22 ~23 ~24 ~25 ~26 ~27}")
+            << "у вопроса 27\u00A0ответов";
         QTest::newRow("title and no text")
             << QByteArray("::Пусто:: {=a ~b}\n\nR {~a =b}") << "у вопроса нет текста";
     }

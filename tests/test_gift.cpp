@@ -264,10 +264,12 @@ class TestGift : public QObject {
             << "1:6: warning: тексты в формате HTML записаны простым текстом";
         QTest::newRow("markdown") << Utf8("[markdown]Q {=a ~b}")
                                   << "1:1: warning: разметка Markdown не поддерживается";
-        QTest::newRow("more than six answers")
-            << Utf8("Q {~1 ~2 ~3 ~4 ~5 ~6 =7}")
-            << "1:3: warning: у вопроса 7\u00A0ответов, показываются только первые 6; правильный "
-               "ответ под номером 7 не будет показан";
+        QTest::newRow("more answers than the window shows")
+            << Utf8(
+                   "Q {~1 ~2 ~3 ~4 ~5 ~6 ~7 ~8 ~9 ~10 ~11 ~12 ~13 ~14 ~15 ~16 ~17 ~18 ~19 ~20 ~21 "
+                   "~22 ~23 ~24 ~25 ~26 =27}")
+            << "1:3: warning: у вопроса 27\u00A0ответов, показываются только первые 26; "
+               "правильный ответ под номером 27 не будет показан";
         QTest::newRow("no right answer")
             << Utf8("Q {~a ~b}") << "1:1: warning: ни один ответ не отмечен правильным";
         QTest::newRow("category left empty")

@@ -202,14 +202,24 @@ std::vector<Fixture> Fixtures() {
                       .Replace(12, std::vector<std::string>{})
                       .Cp1251()));
     add(CheckTest(EditedExample().Replace(9, "\"\",3").Cp1251()));
-    add(CheckTest(
-        EditedExample()
-            .Replace(9, "\"Сколько будет 2 + 2?\",7")
-            .Replace(10, {"\"0\",#FALSE#", "\"1\",#FALSE#", "\"2\",#FALSE#", "\"3\",#FALSE#",
-                          "\"5\",#FALSE#", "\"6\",#FALSE#", "\"4\",#TRUE#"})
-            .Replace(11, std::vector<std::string>{})
-            .Replace(12, std::vector<std::string>{})
-            .Cp1251()));
+    add(CheckTest(EditedExample()
+                      .Replace(9, "\"Сколько будет 2 + 2?\",27")
+                      .Replace(10,
+                               [] {
+                                   // 0 to 26 without 4, then the right answer, 4, 27th.
+                                   std::vector<std::string> answers;
+                                   for (int k = 0; k <= 26; ++k) {
+                                       if (k != 4) {
+                                           answers.push_back("\"" + std::to_string(k) +
+                                                             "\",#FALSE#");
+                                       }
+                                   }
+                                   answers.push_back("\"4\",#TRUE#");
+                                   return answers;
+                               }())
+                      .Replace(11, std::vector<std::string>{})
+                      .Replace(12, std::vector<std::string>{})
+                      .Cp1251()));
     add(CheckTest(EditedExample().Replace(4, "0,0,2,1,2").Cp1251()));
     add(CheckTest(EditedExample().Replace(8, "\"Арифметика\",#TRUE#,-1,2").Cp1251()));
     add(CheckTest(EditedExample().Replace(4, "0,0,1,2,3").Cp1251()));

@@ -83,6 +83,9 @@ AttemptState AttemptOf(std::vector<Вопрос> questions) {
 
 }  // namespace
 
+// The answer slots the layout draws; questions with more answers have more.
+constexpr int kLaidOutSlots = 6;
+
 class TestWindow : public QObject {
     Q_OBJECT
 
@@ -158,12 +161,14 @@ class TestWindow : public QObject {
         row("frmAnsRadio", "frmTest", {16, 136, 569, 193}, 9.75, false,
             u"Варианты ответов [rad]"_s);
         row("frmAnsChk", "frmTest", {16, 136, 569, 193}, 9.75, false, u"Варианты ответов"_s);
-        // Slots stand 28 pixels apart, each exactly as high as its line of text.
-        row("radAns0", "frmAnsRadio", {12, 24, 545, 17}, 9.75, false, u"Вариант 1"_s);
-        row("radAns2", "frmAnsRadio", {12, 80, 545, 17}, 9.75, false, u"Вариант 3"_s);
-        row("radAns5", "frmAnsRadio", {12, 164, 545, 17}, 9.75, false, u"Вариант 6"_s);
-        row("chkAns0 is narrower", "frmAnsChk", {12, 24, 541, 17}, 9.75, false, u"Вариант 1"_s);
-        row("chkAns3", "frmAnsChk", {12, 108, 549, 17}, 9.75, false, u"Вариант 4"_s);
+        // Slots stand 28 pixels apart, each as high as its line of text (17 pixels, from
+        // 24, 80, 108 and 164) and the white between two lines shared out between them:
+        // 6 pixels above, 5 below.
+        row("radAns0", "frmAnsRadio", {12, 24, 545, 22}, 9.75, false, u"Вариант 1"_s);
+        row("radAns2", "frmAnsRadio", {12, 74, 545, 28}, 9.75, false, u"Вариант 3"_s);
+        row("radAns5", "frmAnsRadio", {12, 158, 545, 23}, 9.75, false, u"Вариант 6"_s);
+        row("chkAns0 is narrower", "frmAnsChk", {12, 24, 541, 22}, 9.75, false, u"Вариант 1"_s);
+        row("chkAns3", "frmAnsChk", {12, 102, 549, 28}, 9.75, false, u"Вариант 4"_s);
         row("lblRate", "frmResults", {16, -8, 249, 329}, 240, true, u"5"_s, centred);
         row("Label1", "frmResults", {312, 12, 281, 17}, 9.75, true, u"Результаты тестирования"_s,
             centred);
@@ -400,14 +405,14 @@ class TestWindow : public QObject {
         QSignalSpy options(window_.get(), &MainWindow::optionClicked);
         QSignalSpy checks(window_.get(), &MainWindow::checkClicked);
         window_->SetFrameVisible(AnswerFrame::Checks, false);
-        for (int i = 0; i < kAnswerSlots; ++i) {
+        for (int i = 0; i < kLaidOutSlots; ++i) {
             QTest::mouseClick(Slot("radAns", i), Qt::LeftButton, {}, QPoint(7, 8));  // indicator
             QCOMPARE(options.takeFirst().at(0).toInt(), i);
             QVERIFY(window_->SlotValue(AnswerFrame::Options, i));
         }
         window_->SetFrameVisible(AnswerFrame::Options, false);
         window_->SetFrameVisible(AnswerFrame::Checks, true);
-        for (int i = 0; i < kAnswerSlots; ++i) {
+        for (int i = 0; i < kLaidOutSlots; ++i) {
             // Anywhere in the answer's row, far right of a short text included.
             AnswerSlot* s = Slot("chkAns", i);
             const QRect row = s->rect();
@@ -436,7 +441,7 @@ class TestWindow : public QObject {
     void sixTwoLineAnswersReadAsSix() {
         QFETCH(bool, checks);
         std::vector<KeyedAnswer> answers;
-        for (int k = 1; k <= kAnswerSlots; ++k) {
+        for (int k = 1; k <= kLaidOutSlots; ++k) {
             answers.emplace_back("Ответ " + std::to_string(k) +
                                      ": довольно длинный вариант ответа, который не умещается "
                                      "в одну строку рамки и переходит на вторую строку",
@@ -454,7 +459,7 @@ class TestWindow : public QObject {
             QSignalSpy& spy = checks ? boxes : options;
             return spy.isEmpty() ? -1 : spy.takeFirst().at(0).toInt();
         };
-        for (int i = 0; i < kAnswerSlots; ++i) {
+        for (int i = 0; i < kLaidOutSlots; ++i) {
             const AnswerSlot* slot = Slot(prefix, i);
             const QList<QRect> lines = slot->ShownLineRects();
             QCOMPARE(lines.size(), 2);
@@ -463,7 +468,7 @@ class TestWindow : public QObject {
             // Inside the frame, below its caption.
             const QRect inside = slot->parentWidget()->contentsRect();
             QVERIFY(slot->y() >= inside.top() && slot->geometry().bottom() <= inside.bottom());
-            if (i + 1 < kAnswerSlots) {
+            if (i + 1 < kLaidOutSlots) {
                 // From one answer's last line to the next one's first, further than
                 // between the two lines of one answer.
                 const AnswerSlot* next = Slot(prefix, i + 1);
@@ -473,13 +478,15 @@ class TestWindow : public QObject {
                     slot->mapToParent(lines[1].topLeft()).y();
                 QVERIFY2(between > within && 3 * (between - within) >= within,
                          qPrintable(u"%1 against %2"_s.arg(between).arg(within)));
-                // Halfway between the two texts no answer takes the click.
-                const int gapY = (slot->mapToParent(lines[1].bottomLeft()).y() +
-                                  next->mapToParent(next->ShownLineRects().front().topLeft()).y()) /
-                                 2;
-                QCOMPARE(
-                    clickedSlot(slot->parentWidget(), {slot->x() + lines[1].center().x(), gapY}),
-                    -1);
+                // Every row of the white between the two texts belongs to one of them: its
+                // upper half to this one, the rest to the next.
+                const int x = slot->x() + lines[1].center().x();
+                const int from = slot->mapToParent(lines[1].bottomLeft()).y() + 1;
+                const int to = next->mapToParent(next->ShownLineRects().front().topLeft()).y();
+                for (int y = from; y < to; ++y) {
+                    QCOMPARE(clickedSlot(slot->parentWidget(), {x, y}),
+                             y < from + (to - from) / 2 ? i : i + 1);
+                }
             }
             // Every corner of every line, and its middle, chooses this answer.
             for (const QRect& line : lines) {
@@ -559,7 +566,8 @@ class TestWindow : public QObject {
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         s->setFocus(Qt::OtherFocusReason);
-        const QRect frameRow(text.left(), 0, text.width(), 1);  // the top edge of the frame
+        // The top edge of the frame, a pixel above the text.
+        const QRect frameRow(text.left(), text.top() - 1, text.width(), 1);
         QCOMPARE(ContrastOnWhite(Darkest(s->grab().toImage(), frameRow)), 1.0);
         QTest::keyClick(s, Qt::Key_A);
         QVERIFY(ContrastOnWhite(Darkest(s->grab().toImage(), frameRow)) >= 3.0);
@@ -737,8 +745,11 @@ class TestWindow : public QObject {
         QTest::newRow("two correct") << QList<bool>{true, false, true, false} << true << 4;
         QTest::newRow("none correct") << QList<bool>{false, false} << false << 2;
         QTest::newRow("no answers") << QList<bool>{} << false << 0;
-        QTest::newRow("seven answers show six")
-            << QList<bool>{true, false, false, true, false, false, false} << true << 6;
+        QTest::newRow("eight answers show eight")
+            << QList<bool>{false, false, false, false, false, false, false, true} << false << 8;
+        QList<bool> many(27, false);
+        many[0] = many[26] = true;
+        QTest::newRow("27 answers show 26") << many << true << 26;
     }
     void frameFollowsTheNumberOfCorrectAnswers() {
         QFETCH(QList<bool>, correct);
@@ -805,6 +816,7 @@ class TestWindow : public QObject {
     }
 
     void answersAreShownWholeWhateverTheirLength_data() {
+        QTest::addColumn<QString>("wording");
         QTest::addColumn<QStringList>("answers");
         // 0: the slots' own; 1: a smaller one; 2: the smallest; 3: whichever fits, the
         // face installed decides
@@ -815,21 +827,27 @@ class TestWindow : public QObject {
             "файлов в этой задаче, равен ровно "_s;
         // Three lines each: with two, the ends that tell them apart were cut off.
         const QString twice = unit + u"и это знает каждый, кто хоть раз "_s + unit;
+        // Five lines at least in any face: it keeps the room it has at rest.
+        const QString longWording = u"Вопрос, "_s + unit.repeated(4) + u"сколько?"_s;
         QTest::newRow("four answers told apart only at their ends")
+            << u"Вопрос"_s
             << QStringList{twice + u"1000 байт"_s, twice + u"1024 байта"_s, twice + u"1024 бита"_s,
                            u"8"_s}
             << 3 << false;
         QStringList twoLines;
         QStringList fiveLines;
-        for (int k = 1; k <= kAnswerSlots; ++k) {
+        for (int k = 1; k <= kLaidOutSlots; ++k) {
             twoLines << u"Ответ %1: довольно длинный вариант ответа, который не умещается в "
                         "одну строку рамки и переходит на вторую"_s.arg(k);
             fiveLines << u"Ответ %1: "_s.arg(k) + unit.repeated(3) + u"<конец %1>"_s.arg(k);
         }
-        QTest::newRow("six of two lines") << twoLines << 1 << false;
-        QTest::newRow("six of many lines scroll") << fiveLines << 2 << true;
+        // Beside a short wording the answers take the room it does not need.
+        QTest::newRow("six of two lines, short wording") << u"Вопрос"_s << twoLines << 0 << false;
+        QTest::newRow("six of two lines, long wording") << longWording << twoLines << 1 << false;
+        QTest::newRow("six of many lines scroll") << longWording << fiveLines << 2 << true;
     }
     void answersAreShownWholeWhateverTheirLength() {
+        QFETCH(QString, wording);
         QFETCH(QStringList, answers);
         QFETCH(int, face);
         QFETCH(bool, scrolls);
@@ -837,7 +855,7 @@ class TestWindow : public QObject {
         for (const QString& a : answers) {
             keyed.emplace_back(a.toStdString(), keyed.empty());
         }
-        AttemptState s = AttemptOf({QuestionOf("Вопрос", keyed)});
+        AttemptState s = AttemptOf({QuestionOf(wording.toStdString(), keyed)});
         ShowQuestionPanel(s);
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         auto* area = FindControl<QScrollArea>(*window_, "frmAnsRadioArea");
@@ -940,6 +958,86 @@ class TestWindow : public QObject {
         QVERIFY(!cue->isVisible());
         QTest::keyClick(area, Qt::Key_Home);
         QVERIFY(cue->isVisible());
+    }
+
+    // The wording takes the room the answers do not need, and the answers what they need;
+    // the wording's top, the frames' bottom and the white between them stay.
+    void wordingAndAnswersShareThePanelByNeed_data() {
+        QTest::addColumn<QString>("wording");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<bool>("atRest");  // the wording and the frames as laid out
+        const QString sentence = u"Тело движется равноускоренно из состояния покоя. "_s;
+        QString long600 = sentence.repeated(600 / static_cast<int>(sentence.size()) + 1);
+        long600.truncate(589);
+        long600 += u" Что верно?"_s;
+        QStringList eight;
+        for (int k = 1; k <= 8; ++k) {
+            eight << u"Строка %1 условия задачи."_s.arg(k);
+        }
+        QTest::newRow("600 characters, two answers") << long600 << 2 << false;
+        QTest::newRow("eight lines, three answers") << eight.join(u'\n') << 3 << false;
+        QTest::newRow("one line, eight answers") << u"Который?"_s << 8 << false;
+        QTest::newRow("one line, six answers") << u"Который?"_s << 6 << true;
+    }
+    void wordingAndAnswersShareThePanelByNeed() {
+        QFETCH(QString, wording);
+        QFETCH(int, answers);
+        QFETCH(bool, atRest);
+        std::vector<bool> correct(std::size_t(answers), false);
+        correct[0] = true;
+        AttemptState s = AttemptOf({MakeQuestion(wording.toStdString(), correct)});
+        ShowQuestionPanel(s);
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCoreApplication::processEvents();
+        auto* area = FindControl<QScrollArea>(*window_, "scrAskExpr");
+        const QWidget* radio = FindControl(*window_, "frmAnsRadio");
+        QCOMPARE(area->y(), 36);
+        QCOMPARE(radio->geometry().bottom(), 328);
+        QCOMPARE(radio->y() - (area->geometry().bottom() + 1), 11);
+        QCOMPARE(FindControl(*window_, "frmAnsChk")->geometry(), radio->geometry());
+        QCOMPARE(window_->size(), QSize(605, 425));
+        if (atRest) {
+            QCOMPARE(area->height(), 89);
+            QCOMPARE(radio->y(), 136);
+        }
+        // The whole wording in sight, nothing to scroll.
+        QCOMPARE(area->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!FindControl(*window_, "cueMoreWording")->isVisible());
+        const auto* label = FindControl<FittedLabel>(*window_, "lblAskExpr");
+        QCOMPARE(label->ShownLines().join(u' ').simplified(), QString(wording).simplified());
+        // Every answer whole, in its own face, without scrolling.
+        auto* answersArea = FindControl<QScrollArea>(*window_, "frmAnsRadioArea");
+        QVERIFY(!answersArea->verticalScrollBar()->isVisible());
+        for (int i = 0; i < answers; ++i) {
+            const AnswerSlot* slot = Slot("radAns", i);
+            QCOMPARE(slot->TextPoints(), 0.0);
+            QVERIFY(slot->geometry().bottom() < answersArea->viewport()->height());
+        }
+    }
+
+    // A wording whose lines are indented is code: shown from the left in a face of even
+    // widths, its indentation kept; so is an answer's.
+    void codeKeepsItsLinesAndIndentation() {
+        Вопрос q =
+            MakeQuestion("Что напечатает программа?\ndef f(x):\n    return x * 2\nprint(f(2))",
+                         {true, false, false});
+        q.Answers = {"for i in range(2):\n\tprint(i)", "4", "строка\nвторая"};
+        AttemptState s = AttemptOf({q});
+        ShowQuestionPanel(s);
+        const auto* wording = FindControl<FittedLabel>(*window_, "lblAskExpr");
+        QCOMPARE(int(wording->alignment()), int(Qt::AlignLeft | Qt::AlignTop));
+        QVERIFY(QFontInfo(wording->ShownFont()).fixedPitch());
+        QCOMPARE(wording->ShownLines(), (QStringList{u"Что напечатает программа?"_s, u"def f(x):"_s,
+                                                     u"    return x * 2"_s, u"print(f(2))"_s}));
+        const AnswerSlot* code = Slot("radAns", 0);
+        QCOMPARE(code->ShownLines(), (QStringList{u"for i in range(2):"_s, u"    print(i)"_s}));
+        QVERIFY(QFontInfo(code->font()).fixedPitch() || code->ShownLineRects().size() == 2);
+        // Other texts as before: centred wordings; an answer's line end is a space.
+        QCOMPARE(Slot("radAns", 2)->ShownLines(), QStringList{u"строка вторая"_s});
+        AttemptState plain = AttemptOf({MakeQuestion("Сколько?\nДва или три?", {true})});
+        ShowQuestionPanel(plain);
+        QCOMPARE(int(wording->alignment()), int(Qt::AlignHCenter | Qt::AlignTop));
+        QVERIFY(!QFontInfo(wording->ShownFont()).fixedPitch());
     }
 
     void longWordingScrollsFromItsBeginning() {

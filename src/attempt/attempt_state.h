@@ -24,7 +24,8 @@ struct AttemptState {
     std::vector<Вопрос> AttemptQuestions;
     // Where each of them comes from, same indices; the records name questions by it.
     std::vector<QuestionOrigin> Origins;
-    // One row per question, max(7, AnswerCount) slots; only slots 0..5 can be marked.
+    // One row per question, max(7, AnswerCount) slots; only the answers the window shows
+    // (kMaxShownAnswers at most) can be marked.
     std::vector<std::vector<bool>> Marks;
     Int16 AttemptSize = 0;
     Int16 CurrentIndex = 0;

@@ -9,8 +9,6 @@ namespace zachet {
 
 namespace {
 
-constexpr int kShownAnswers = 6;
-
 // Collects the warnings, each at its place.
 class Warnings {
   public:
@@ -47,10 +45,10 @@ void CheckQuestion(const Вопрос& q, const SourceMap::Question& map, Warnin
                   "ни один ответ не отмечен правильным: вопрос засчитывается, только если "
                   "не выбрать ни одного ответа"});
     }
-    if (n > kShownAnswers) {
+    if (n > kMaxShownAnswers) {
         std::string message = "у вопроса " + CountedNoun(n, kAnswerNoun) +
-                              ", показываются только первые " + Num(kShownAnswers);
-        const auto hidden = std::find(q.Correct.begin() + kShownAnswers, q.Correct.end(), true);
+                              ", показываются только первые " + Num(kMaxShownAnswers);
+        const auto hidden = std::find(q.Correct.begin() + kMaxShownAnswers, q.Correct.end(), true);
         if (hidden != q.Correct.end()) {
             message += "; правильный ответ под номером " +
                        Num(static_cast<int>(hidden - q.Correct.begin()) + 1) +

@@ -21,6 +21,10 @@ struct Вопрос {
     friend bool operator==(const Вопрос&, const Вопрос&) = default;
 };
 
+// The most answers the window shows of one question, one for each letter of the Latin
+// alphabet; a question with more shows its first ones, and the checker warns of it.
+inline constexpr int kMaxShownAnswers = 26;
+
 struct Категория {
     std::string Name;  // stored, never shown
     std::vector<Вопрос> Questions;

@@ -82,6 +82,14 @@ AttemptController::AttemptController(MainWindow& window, TestBank& bank, UserDia
     connect(&window_, &MainWindow::checkClicked, this, [this](int slot, bool checked) {
         if (state_.InProgress) {
             RecordCheckMark(state_, state_.CurrentIndex, static_cast<Int16>(slot), checked);
+            if (!window_.ChoiceHeard()) {
+                presenter_.AnnounceChosenOption(state_, slot);
+            }
+        }
+    });
+    connect(&window_, &MainWindow::answerKeyRefused, this, [this](int number) {
+        if (state_.InProgress) {
+            presenter_.TellNoSuchAnswer(state_, number);
         }
     });
 }
@@ -280,7 +288,7 @@ void AttemptController::OnTick() {
     const Int16 minutes = MinutesLeft(state_.TotalSeconds, state_.ElapsedSeconds);
     presenter_.ShowTimeLeft(minutes);
     if (state_.ElapsedSeconds >= state_.TotalSeconds) {
-        FinishTest(AttemptEnd::Time, kTimeUpSpoken);
+        FinishTest(AttemptEnd::Time);
         return;
     }
     if (CrossesTimeWarning(minutesHeard_, minutes)) {
@@ -300,7 +308,7 @@ void AttemptController::SpeakTimeLeft() {
     }
 }
 
-void AttemptController::FinishTest(AttemptEnd how, const std::string& spokenLead) {
+void AttemptController::FinishTest(AttemptEnd how) {
     // A question still open about this attempt no longer matters.
     dialogs_.CloseMessage();
     window_.SetTimeLabelVisible(false);
@@ -310,7 +318,7 @@ void AttemptController::FinishTest(AttemptEnd how, const std::string& spokenLead
     // Kept before it is shown, so that a result on screen is a result in the folder.
     const std::string note = keeper_ ? WriteEndRecord(how) : std::string();
     // Shows the results panel in place of the question panel.
-    presenter_.ShowResults(state_, grade, correct, spokenLead, note);
+    presenter_.ShowResults(state_, grade, correct, how == AttemptEnd::Time, note);
     state_.InProgress = false;
     state_.ResultsShown = true;
     resultsShownAt_ = clock_.Now();

@@ -56,11 +56,12 @@ class AttemptController final : public QObject {
     void ShowOpenFailure(const std::string& diagnostic);
     void OnStartRequest();
     void StartTest();
-    // `spokenLead` is told to screen readers before the question or the results.
+    // `spokenLead` is told to screen readers before the question.
     void GoToQuestion(Int16 index, const std::string& spokenLead = {});
     void OnEndRequest();
     void OnTick();
-    void FinishTest(AttemptEnd how, const std::string& spokenLead = {});
+    // Time's end is shown and told on the results.
+    void FinishTest(AttemptEnd how);
     // The attempt's records: false, with the box shown, when the start record cannot be
     // written; the end record's note for the results panel, empty when it was written.
     bool WriteStartRecord();

@@ -40,6 +40,14 @@ QFont TextFontOf(QFont font, double points) {
     return font;
 }
 
+QString TrimmedEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace()) {
+        --end;
+    }
+    return text.left(end);
+}
+
 int HeightOf(int lines, int pitch) {
     return std::max(kIndicator, std::max(1, lines) * pitch) + 2 * kPad;
 }
@@ -51,6 +59,35 @@ int TipMs(const QString& text) {
 }
 
 }  // namespace
+
+bool IsCodeText(const QString& text) {
+    for (qsizetype at = 0; at < text.size();) {
+        if (text[at] == u' ' || text[at] == u'\t') {
+            return true;
+        }
+        const qsizetype end = text.indexOf(u'\n', at);
+        if (end < 0) {
+            break;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+QString CodeShown(const QString& text) {
+    QString shown = text;
+    shown.replace(u"\r\n"_s, u"\n"_s);
+    shown.replace(u'\t', u"    "_s);
+    return shown;
+}
+
+QFont CodeFont(QFont font) {
+    font.setFamilies(
+        {u"Liberation Mono"_s, u"DejaVu Sans Mono"_s, u"Courier New"_s, u"Noto Mono"_s});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
 
 AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), kind_(kind) {
     setCheckable(true);
@@ -64,6 +101,7 @@ AnswerSlot::AnswerSlot(Kind kind, QWidget* parent) : QAbstractButton(parent), ki
 
 void AnswerSlot::SetAnswerText(const QString& text) {
     text_ = text;
+    code_ = IsCodeText(text);
     // Another answer now: a press made on the last one is no first half of a double click.
     pressedAt_.reset();
     HideFullText();
@@ -118,16 +156,16 @@ void AnswerSlot::ShowFullText() {
         tip_->setTextFormat(Qt::PlainText);
         tip_->setWordWrap(true);
         tip_->setPalette(QToolTip::palette());
-        tip_->setFont(TextFontOf(font(), 0));
+        tip_->setFont(TextFontOf(code_ ? CodeFont(font()) : font(), 0));
         tip_->setAutoFillBackground(true);
         tip_->setFrameStyle(QFrame::Box | QFrame::Plain);
         tip_->setMargin(4);
     }
     const QRect area = TextArea();
-    tip_->setText(text_);
+    tip_->setText(code_ ? CodeShown(text_) : text_);
     tip_->setFixedWidth(std::max(area.width(), 200));
     tip_->setFixedHeight(tip_->heightForWidth(tip_->width()));
-    tip_->move(mapToGlobal(QPoint(area.left(), height())));
+    tip_->move(mapToGlobal(QPoint(area.left(), height() - below_)));
     tip_->show();
     tip_->raise();
     QCoreApplication::instance()->installEventFilter(this);
@@ -204,7 +242,7 @@ void AnswerSlot::SetTextPoints(double points) {
 }
 
 QFont AnswerSlot::TextFont() const {
-    return TextFontOf(font(), textPoints_);
+    return TextFontOf(code_ ? CodeFont(font()) : font(), textPoints_);
 }
 
 int AnswerSlot::LinePitch() const {
@@ -215,9 +253,17 @@ int AnswerSlot::NeededHeight() const {
     return HeightOf(static_cast<int>(lines_.size()), LinePitch());
 }
 
+void AnswerSlot::SetRowPadding(int above, int below) {
+    if (above_ != above || below_ != below) {
+        above_ = above;
+        below_ = below;
+        update();
+    }
+}
+
 int AnswerSlot::TextTop() const {
     const int block = std::max<int>(1, static_cast<int>(lines_.size())) * LinePitch();
-    return kPad + std::max(0, (kIndicator - block) / 2);
+    return above_ + kPad + std::max(0, (kIndicator - block) / 2);
 }
 
 QRect AnswerSlot::IndicatorRect() const {
@@ -236,21 +282,36 @@ void AnswerSlot::Relayout() {
     const int width = TextArea().width();
     const QStringList& lines = wraps_.Get(text_, font, width, [&] {
         // Explicit line ends in a text count as spaces, as they did when answers had two
-        // lines at most: test files written then still read the same.
-        QString flat = text_;
-        flat.replace(u'\n', u' ');
-        flat = WithBreaksInLongWords(flat, font, width);
-        QTextLayout layout(flat, font);
+        // lines at most: test files written then still read the same. Code keeps its
+        // lines and the spaces that indent them.
+        QStringList paragraphs;
+        if (code_) {
+            paragraphs = CodeShown(text_).split(u'\n');
+        } else {
+            QString flat = text_;
+            flat.replace(u'\n', u' ');
+            paragraphs << flat;
+        }
         QTextOption option(Qt::AlignLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
         QStringList wrapped;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
-            wrapped << WithoutBreaks(flat.mid(line.textStart(), line.textLength())).trimmed();
+        for (const QString& paragraph : paragraphs) {
+            if (paragraph.isEmpty()) {
+                wrapped << QString();  // a blank line of code stays
+                continue;
+            }
+            const QString broken = WithBreaksInLongWords(paragraph, font, width);
+            QTextLayout layout(broken, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1, width));
+                const QString shown =
+                    WithoutBreaks(broken.mid(line.textStart(), line.textLength()));
+                wrapped << (code_ ? TrimmedEnd(shown) : shown.trimmed());
+            }
+            layout.endLayout();
         }
-        layout.endLayout();
         return wrapped;
     });
     if (lines.size() == lines_.size() && lines.constData() == lines_.constData()) {
@@ -262,8 +323,8 @@ void AnswerSlot::Relayout() {
 }
 
 bool AnswerSlot::hitButton(const QPoint& pos) const {
-    // The whole row: a short answer such as «8» is otherwise a target a few pixels wide.
-    // The white between two rows belongs to neither.
+    // The whole row, with its share of the white around it: a short answer such as «8»
+    // is otherwise a target a few pixels wide.
     return rect().contains(pos);
 }
 
@@ -377,13 +438,55 @@ void AnswerSlot::paintEvent(QPaintEvent* event) {
     }
 }
 
-int StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place) {
+namespace {
+
+std::vector<AnswerSlot*> ShownSlots(SlotSpan column) {
     std::vector<AnswerSlot*> shown;
     for (AnswerSlot* slot : column) {
         if (!slot->isHidden()) {
             shown.push_back(slot);
         }
     }
+    return shown;
+}
+
+// The spacing of one face: the usual gap between two answers, the least, and where the
+// first answer's text would stand in a column of usual slots.
+struct Spacing {
+    int usualGap = 0;
+    int leastGap = 0;
+    int wantedTop = 0;
+};
+
+Spacing SpacingOf(const AnswerSlot& first, double points, const SlotColumn& place) {
+    const int pitch = QFontMetrics(TextFontOf(first.font(), points)).lineSpacing();
+    const int oneLine = HeightOf(1, pitch);
+    // The usual spacing when there is room for it, closer when there is not; but the
+    // white between two answers stays a third of a line at least, well more than
+    // between the lines of one.
+    return {place.pitch - oneLine, std::max(0, (pitch + 2) / 3 - 2 * kPad),
+            place.top + (place.height - oneLine) / 2};
+}
+
+}  // namespace
+
+int NeededColumnHeight(SlotSpan column, const SlotColumn& place) {
+    const std::vector<AnswerSlot*> shown = ShownSlots(column);
+    if (shown.empty()) {
+        return 0;
+    }
+    int needed = 0;
+    for (AnswerSlot* slot : shown) {
+        slot->SetTextPoints(0);
+        needed += slot->NeededHeight();
+    }
+    const Spacing spacing = SpacingOf(*shown.front(), 0, place);
+    const int gaps = static_cast<int>(shown.size()) - 1;
+    return std::max(0, spacing.wantedTop - place.clearTop) + needed + gaps * spacing.usualGap;
+}
+
+int StackAnswerSlots(SlotSpan column, const SlotColumn& place) {
+    const std::vector<AnswerSlot*> shown = ShownSlots(column);
     if (shown.empty()) {
         return 0;
     }
@@ -397,29 +500,30 @@ int StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn&
             slot->SetTextPoints(points);
             needed += slot->NeededHeight();
         }
-        const int pitch = QFontMetrics(TextFontOf(shown.front()->font(), points)).lineSpacing();
-        const int oneLine = HeightOf(1, pitch);
-        // The usual spacing when there is room for it, closer when there is not; but the
-        // white between two answers stays a third of a line at least, well more than
-        // between the lines of one.
-        const int usualGap = place.pitch - oneLine;
-        const int leastGap = std::max(0, (pitch + 2) / 3 - 2 * kPad);
+        const Spacing spacing = SpacingOf(*shown.front(), points, place);
         const bool last = points == faces.back();
-        if (needed + gaps * leastGap > room && !last) {
+        if (needed + gaps * spacing.leastGap > room && !last) {
             continue;
         }
         // With no room left even in the smallest face, the answers stand at the least gap
         // and the column grows past the room: it scrolls, and no answer is cut.
         const int gap =
             gaps == 0 ? 0
-                      : std::clamp((room - needed) / gaps, std::min(leastGap, usualGap), usualGap);
+                      : std::clamp((room - needed) / gaps,
+                                   std::min(spacing.leastGap, spacing.usualGap), spacing.usualGap);
         const int used = needed + gaps * gap;
         // Where the first of a column of usual slots would have its text, or higher when
         // the answers need the room.
-        const int wanted = place.top + (place.height - oneLine) / 2;
-        int y = std::max(place.clearTop, std::min(wanted, place.bottom - used));
-        for (AnswerSlot* slot : shown) {
-            slot->setGeometry(slot->x(), y, slot->width(), slot->NeededHeight());
+        int y = std::max(place.clearTop, std::min(spacing.wantedTop, place.bottom - used));
+        // The white between two answers: its upper half to the answer above, the rest to
+        // the one below, so that every click in the column chooses one.
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            AnswerSlot* slot = shown[i];
+            const int above = i == 0 ? 0 : gap - gap / 2;
+            const int below = i + 1 == shown.size() ? 0 : gap / 2;
+            slot->SetRowPadding(above, below);
+            slot->setGeometry(slot->x(), y - above, slot->width(),
+                              above + slot->NeededHeight() + below);
             y += slot->NeededHeight() + gap;
         }
         return y - gap - place.clearTop;
@@ -448,7 +552,7 @@ AnswerArea::AnswerArea(QWidget* frame) : QScrollArea(frame) {
     setWidget(column);
 }
 
-void AnswerArea::Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place) {
+void AnswerArea::Stack(SlotSpan column, SlotColumn place) {
     QWidget* holder = widget();
     // The widths the slots were given, kept for when the scroll bar goes again.
     for (AnswerSlot* slot : column) {
@@ -478,6 +582,15 @@ void AnswerArea::Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn plac
     QCoreApplication::sendEvent(this, &layout);
     holder->resize(columnWidth, std::max(height(), place.clearTop + used));
     verticalScrollBar()->setValue(0);
+}
+
+int AnswerArea::NeededHeight(SlotSpan column, const SlotColumn& place) {
+    for (AnswerSlot* slot : column) {
+        const QVariant full = slot->property("fullWidth");
+        const int width = full.isValid() ? full.toInt() : slot->width();
+        slot->resize(std::min(width, this->width() - slot->x()), slot->height());
+    }
+    return NeededColumnHeight(column, place);
 }
 
 void AnswerArea::keyPressEvent(QKeyEvent* event) {

@@ -6,12 +6,21 @@
 #include <QScrollArea>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "ui/text_wrap.h"
 
 namespace zachet {
 
 class PressGuard;
+
+// A text any of whose lines starts with a space or a tab is code (a test converted from a
+// page's <pre>): its lines and their indentation carry its meaning.
+bool IsCodeText(const QString& text);
+// Code as shown: a tab as four spaces, since the faces' tab stops differ and lie far apart.
+QString CodeShown(const QString& text);
+// The face code is shown in: a monospace one of the same size and weight.
+QFont CodeFont(QFont font);
 
 // One answer place of the question panel: an option button or a check box whose text,
 // shown as plain text, wraps onto as many lines as it needs; nothing of it is ever cut.
@@ -49,6 +58,10 @@ class AnswerSlot final : public QAbstractButton {
     double TextPoints() const { return textPoints_; }
     // The height the slot needs at its width for its text; its place is given to it.
     int NeededHeight() const;
+    // The white above and below the answer that belongs to it, so that a click between
+    // two answers chooses one of them; the slot is as much taller.
+    void SetRowPadding(int above, int below);
+    int PaddingAbove() const { return above_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +93,7 @@ class AnswerSlot final : public QAbstractButton {
     mutable QList<int> lineWidths_;  // of lines_, measured when first asked for
     WrapCache<QStringList> wraps_;
     double textPoints_ = 0;
+    bool code_ = false;
     const PressGuard* guard_ = nullptr;
     // Event time of the last press taken here, for the answer now shown only.
     std::optional<quint64> pressedAt_;
@@ -87,6 +101,8 @@ class AnswerSlot final : public QAbstractButton {
     QBasicTimer tipTimer_;
     std::optional<QString> waitingName_;
     bool bySpace_ = false;
+    int above_ = 0;
+    int below_ = 0;
 };
 
 // Where a frame's answer slots go, in the frame's coordinates: the usual slots stand
@@ -100,12 +116,18 @@ struct SlotColumn {
     int height = 0;
 };
 
+using SlotSpan = std::span<AnswerSlot* const>;
+
 // Places the shown slots of one frame one below the other, each with the lines it needs.
 // One-line answers stand where usual slots would centre them; a longer answer pushes the
 // rest down, and when the frame cannot hold them so, all of them take a smaller face.
-// Returns the height the column takes below place.clearTop, which is more than the room
-// when even the smallest face does not fit: the column then scrolls.
-int StackAnswerSlots(const std::array<AnswerSlot*, 6>& column, const SlotColumn& place);
+// The white between two answers is shared out between them. Returns the height the
+// column takes below place.clearTop, which is more than the room when even the smallest
+// face does not fit: the column then scrolls.
+int StackAnswerSlots(SlotSpan column, const SlotColumn& place);
+// The height below place.clearTop that the shown slots take in their own face with the
+// usual spacing, at the width they have: what the frame needs for none to shrink.
+int NeededColumnHeight(SlotSpan column, const SlotColumn& place);
 
 // The part of an answer frame below its caption, in which the slots stand. When they do
 // not fit it even in the smallest face, it scrolls, by the wheel and by the keyboard: the
@@ -120,7 +142,10 @@ class AnswerArea final : public QScrollArea {
     QWidget* Column() const { return widget(); }
     // Stacks the slots in `place` (in the column's coordinates, from 0 down to the area's
     // height), letting the area scroll when they need more.
-    void Stack(const std::array<AnswerSlot*, 6>& column, SlotColumn place);
+    void Stack(SlotSpan column, SlotColumn place);
+    // The height below place.clearTop that the shown slots need at the area's full width
+    // (NeededColumnHeight).
+    int NeededHeight(SlotSpan column, const SlotColumn& place);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -98,6 +98,11 @@ const FittedLabel::Fit kTitleFit{12, 10.5, 2, true};
 const FittedLabel::Fit kResultLineFit{8.25, 8.25, 2, false};
 const FittedLabel::Fit kTimeFit{9.75, 9.75, 1, true};
 const FittedLabel::Fit kResultNoteFit{8.25, 8.25, 4, false};
+// The slots the layout draws, and where it draws the wording and the answer frames
+// (in twips); at run time the height between them is shared out by need.
+constexpr int kLaidOutSlots = 6;
+constexpr QRect kWording(0, 540, 9015, 1335);
+constexpr QRect kAnswerFrame(240, 2040, 8535, 2895);
 // Wrapped texts as wide as the panel keep this far from its edges.
 constexpr int kTextInset = 4;
 // The faces a question's wording takes in turn until it fits its area; at the last it
@@ -235,8 +240,12 @@ MainWindow::MainWindow(QWidget* parent)
             emit optionClicked(i);
         });
         AnswerSlot* check = chkAns_[static_cast<std::size_t>(i)];
-        connect(check, &QAbstractButton::clicked, this,
-                [this, i, check] { emit checkClicked(i, check->isChecked()); });
+        connect(check, &QAbstractButton::clicked, this, [this, i, check] {
+            // A digit on the box that has the focus: the screen reader says only its new
+            // state, not which answer it is.
+            choiceHeard_ = !(digitKey_ && focusWidget() == check);
+            emit checkClicked(i, check->isChecked());
+        });
     }
     announcer_ = new Announcer(this);
     BuildReaderKeys();
@@ -298,7 +307,8 @@ void MainWindow::BuildQuestionPanel() {
                               u"Вопрос 1/20"_s, UiFont(18, true), Qt::AlignHCenter);
 
     // Wording longer than its rectangle scrolls inside it rather than being cut off.
-    scrAskExpr_ = Place(new WordingArea(frmQuestion_), "scrAskExpr", Twips(0, 540, 9015, 1335),
+    scrAskExpr_ = Place(new WordingArea(frmQuestion_), "scrAskExpr",
+                        Twips(kWording.x(), kWording.y(), kWording.width(), kWording.height()),
                         UiFont(12, false));
     MakeWhite(scrAskExpr_);
     MakeWhite(scrAskExpr_->viewport());
@@ -311,10 +321,10 @@ void MainWindow::BuildQuestionPanel() {
     cueMoreWording_ = new MoreBelowCue(scrAskExpr_);
 
     // «[rad]» is part of the caption: a fixed text that users, guides and screenshots rely on.
-    frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", Twips(240, 2040, 8535, 2895),
-                             u"Варианты ответов [rad]"_s);
-    frmAnsChk_ =
-        MakeGroup(frmQuestion_, "frmAnsChk", Twips(240, 2040, 8535, 2895), u"Варианты ответов"_s);
+    const QRect frame =
+        Twips(kAnswerFrame.x(), kAnswerFrame.y(), kAnswerFrame.width(), kAnswerFrame.height());
+    frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", frame, u"Варианты ответов [rad]"_s);
+    frmAnsChk_ = MakeGroup(frmQuestion_, "frmAnsChk", frame, u"Варианты ответов"_s);
     // No name for screen readers, which said it before every answer the focus reached;
     // the question's announcement says what the answers are for.
     frmAnsRadio_->setAccessibleName(QString());
@@ -349,31 +359,103 @@ void MainWindow::BuildQuestionPanel() {
         check->SetSpokenName(accessible);
         check->SetPressGuard(pressGuard_);
         chkAns_[at] = check;
+        // The layout draws six; the others are for questions with more answers.
+        radio->setVisible(i < kLaidOutSlots);
+        check->setVisible(i < kLaidOutSlots);
     }
     StackSlots(AnswerFrame::Options);
     StackSlots(AnswerFrame::Checks);
 }
 
 AnswerArea* MainWindow::MakeAnswerArea(QGroupBox* frame) {
-    // The slots as the layout draws them: tops from 240 twips, 420 apart, 495 high; but
-    // none over the frame's caption, which this style draws above the frame's line.
     auto* area = new AnswerArea(frame);
-    const QRect inside = frame->contentsRect();
-    const int top = std::max(Px(240), inside.top());
-    const int bottom = std::min(Px(240 + 420 * (kAnswerSlots - 1) + 495), inside.bottom() + 1);
-    area->setGeometry(inside.left(), top, inside.width(), bottom - top);
+    PlaceAnswerArea(frame, area);
     return area;
 }
 
-void MainWindow::StackSlots(AnswerFrame frame) {
-    AnswerArea* area = frame == AnswerFrame::Options ? radArea_ : chkArea_;
+void MainWindow::PlaceAnswerArea(QGroupBox* frame, AnswerArea* area) {
+    // The slots as the layout draws them: tops from 240 twips, 420 apart, 495 high; but
+    // none over the frame's caption, which this style draws above the frame's line. A
+    // frame that grows keeps the white the layout leaves below its last slot.
+    const QRect inside = frame->contentsRect();
+    const int top = std::max(Px(240), inside.top());
+    const int below =
+        std::max(Px(kAnswerFrame.height()) - Px(240 + 420 * (kLaidOutSlots - 1) + 495),
+                 frame->height() - (inside.bottom() + 1));
+    area->setGeometry(inside.left(), top, inside.width(), frame->height() - below - top);
+}
+
+SlotColumn MainWindow::ColumnOf(const AnswerArea* area) const {
     SlotColumn place;  // in the area's coordinates
     place.top = Px(240) - area->y();
     place.clearTop = 0;
     place.bottom = area->height();
     place.pitch = Px(420);
     place.height = Px(495);
-    area->Stack(frame == AnswerFrame::Options ? radAns_ : chkAns_, place);
+    return place;
+}
+
+void MainWindow::StackSlots(AnswerFrame frame) {
+    AnswerArea* area = frame == AnswerFrame::Options ? radArea_ : chkArea_;
+    area->Stack(frame == AnswerFrame::Options ? radAns_ : chkAns_, ColumnOf(area));
+}
+
+AnswerFrame MainWindow::ShownFrame() const {
+    return frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
+}
+
+void MainWindow::LayOutQuestion(AnswerFrame frame) {
+    // The wording's top and the answer frame's bottom stay where the layout puts them,
+    // and so does the white between the two; the height between is shared out.
+    const QRect wordingAtRest =
+        Twips(kWording.x(), kWording.y(), kWording.width(), kWording.height());
+    const QRect frameAtRest =
+        Twips(kAnswerFrame.x(), kAnswerFrame.y(), kAnswerFrame.width(), kAnswerFrame.height());
+    const int gap = frameAtRest.top() - (wordingAtRest.bottom() + 1);
+    const int total = frameAtRest.bottom() + 1 - wordingAtRest.top() - gap;
+
+    // What each needs: the wording in its own face, the answers in theirs with the usual
+    // spacing.
+    const QMargins margins = scrAskExpr_->TextMargins();
+    const int textWidth = scrAskExpr_->width() - margins.left() - margins.right();
+    QFont own = lblAskExpr_->font();
+    own.setPointSizeF(kWordingPoints.front());
+    lblAskExpr_->setFont(own);
+    const int wordingNeeds =
+        lblAskExpr_->heightForWidth(textWidth) + margins.top() + margins.bottom();
+    QGroupBox* shown = frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_;
+    AnswerArea* area = frame == AnswerFrame::Options ? radArea_ : chkArea_;
+    const int answersNeed =
+        shown->height() - area->height() +
+        area->NeededHeight(frame == AnswerFrame::Options ? radAns_ : chkAns_, ColumnOf(area));
+
+    // The wording first, up to a floor left for the answers (what they have at rest);
+    // the answers what they need; the rest as at rest, as far as it goes.
+    const int atRest = wordingAtRest.height();
+    const int least = std::min(wordingNeeds, total - std::min(answersNeed, total - atRest));
+    const int most = std::max(least, total - std::min(answersNeed, total - least));
+    const int wording = std::clamp(atRest, least, most);
+
+    scrAskExpr_->setGeometry(wordingAtRest.x(), wordingAtRest.y(), wordingAtRest.width(), wording);
+    const QRect answers(frameAtRest.x(), wordingAtRest.y() + wording + gap, frameAtRest.width(),
+                        total - wording);
+    for (auto [group, its] : {std::pair{frmAnsRadio_, radArea_}, {frmAnsChk_, chkArea_}}) {
+        if (group->geometry() != answers) {
+            group->setGeometry(answers);
+            PlaceAnswerArea(group, its);
+        }
+    }
+    StackSlots(frame);
+
+    // A long question keeps its asking sentence in sight: its face shrinks, down to a
+    // size still easy to read, before the text has to scroll.
+    const int room = wording - margins.top() - margins.bottom();
+    lblAskExpr_->ShrinkToFit({kWordingPoints.begin(), kWordingPoints.end()}, textWidth, room);
+    const bool fits = lblAskExpr_->heightForWidth(textWidth) <= room;
+    // A scroll bar left from the question before would narrow the lines, and the text
+    // would then need it.
+    scrAskExpr_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    static_cast<MoreBelowCue*>(cueMoreWording_)->Follow();
 }
 
 void MainWindow::StackResultLines() {
@@ -385,12 +467,18 @@ void MainWindow::StackResultLines() {
         label->setGeometry(label->x(), Px(top) + shift, label->width(), height);
         shift += height - Px(255);
     }
-    const int noteHeight = std::max(Px(255), lblResNote_->NeededHeight(lblResNote_->width()));
-    lblResNote_->setGeometry(lblResNote_->x(), Px(2040) + shift, lblResNote_->width(), noteHeight);
+    // The lines that are shown only sometimes, one below the other.
+    int top = Px(2040) + shift;
+    QRect lines = lblResName_->geometry() | lblRes_->geometry();
+    for (FittedLabel* label : {lblResTimeUp_, lblResNote_}) {
+        const int height = std::max(Px(255), label->NeededHeight(label->width()));
+        label->setGeometry(label->x(), top, label->width(), height);
+        if (label->isVisibleTo(frmResults_)) {
+            top += height + Px(105);
+            lines |= label->geometry();
+        }
+    }
     // The results text's focus frame goes round the lines it speaks for.
-    const QRect lines =
-        lblResName_->geometry() |
-        (lblResNote_->isVisibleTo(frmResults_) ? lblResNote_->geometry() : lblRes_->geometry());
     txtResults_->setGeometry(lines.adjusted(-3, -3, 3, 3));
 }
 
@@ -424,6 +512,9 @@ void MainWindow::BuildResultsPanel() {
         MakeLabel(frmResults_, "lblRes", Twips(4680, 1620, 4215, 255),
                   u"Правильных ответов 0/100"_s, Regular(), Qt::AlignLeft,
                   new FittedLabel(u"Правильных ответов 0/100"_s, kResultLineFit, frmResults_));
+    lblResTimeUp_ = MakeLabel(frmResults_, "lblResTimeUp", Twips(4680, 2040, 4215, 255), {}, Bold(),
+                              Qt::AlignLeft, new FittedLabel({}, kResultLineFit, frmResults_));
+    lblResTimeUp_->hide();
     lblResNote_ = MakeLabel(frmResults_, "lblResNote", Twips(4680, 2040, 4215, 255), {}, Regular(),
                             Qt::AlignLeft, new FittedLabel({}, kResultNoteFit, frmResults_));
     lblResNote_->setPalette(red);
@@ -485,13 +576,6 @@ bool MainWindow::IsPanelVisible(Panel panel) const {
 
 void MainWindow::SetFrameVisible(AnswerFrame frame, bool visible) {
     (frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_)->setVisible(visible);
-}
-
-void MainWindow::SetSlotVisible(AnswerFrame frame, int slot, bool visible) {
-    if (AnswerSlot* s = Slot(frame, slot)) {
-        s->setVisible(visible);
-        StackSlots(frame);
-    }
 }
 
 void MainWindow::SetTimeLabelVisible(bool visible) {
@@ -592,13 +676,17 @@ void MainWindow::SetQuestionNumber(const QString& text) {
 
 void MainWindow::SetQuestionWording(const QString& text) {
     scrAskExpr_->verticalScrollBar()->setValue(0);
-    ShowText(*lblAskExpr_, text);
-    // A long question keeps its asking sentence in sight: its face shrinks, down to a
-    // size still easy to read, before the text has to scroll.
-    const int width = scrAskExpr_->viewport()->width();
-    const int room = scrAskExpr_->viewport()->height();
-    lblAskExpr_->ShrinkToFit({kWordingPoints.begin(), kWordingPoints.end()}, width, room);
-    static_cast<MoreBelowCue*>(cueMoreWording_)->Follow();
+    // Code keeps its indentation: whole, from the left, in a face of even widths. Other
+    // wordings are centred.
+    const bool code = IsCodeText(text);
+    const QFont face = code ? CodeFont(UiFont(kWordingPoints.front(), false))
+                            : UiFont(kWordingPoints.front(), false);
+    if (lblAskExpr_->font().families() != face.families()) {
+        lblAskExpr_->setFont(face);
+    }
+    lblAskExpr_->setAlignment((code ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignTop);
+    ShowText(*lblAskExpr_, code ? CodeShown(text) : text, text);
+    LayOutQuestion(ShownFrame());
     // Tab reaches the wording's scroll area, which screen readers name by its wording.
     scrAskExpr_->setAccessibleName(text);
 }
@@ -622,6 +710,14 @@ void MainWindow::SetResultGroup(const QString& text) {
 
 void MainWindow::SetResultCount(const QString& text) {
     if (ShowText(*lblRes_, text)) {
+        StackResultLines();
+    }
+}
+
+void MainWindow::SetResultTimeUp(const QString& text) {
+    const bool changed = ShowText(*lblResTimeUp_, text);
+    if (changed || lblResTimeUp_->isVisibleTo(frmResults_) == text.isEmpty()) {
+        lblResTimeUp_->setVisible(!text.isEmpty());
         StackResultLines();
     }
 }
@@ -650,12 +746,18 @@ void MainWindow::SetTimeLeft(const QString& text) {
     ShowText(*lblTime_, text);
 }
 
-void MainWindow::SetSlotText(AnswerFrame frame, int slot, const QString& text) {
-    if (AnswerSlot* s = Slot(frame, slot)) {
-        s->SetAnswerText(text);
-        s->SetSpokenName(FromUtf8(AnswerNameSpoken(slot, ToUtf8(text))));
-        StackSlots(frame);
+void MainWindow::SetAnswerTexts(AnswerFrame frame, const QStringList& texts) {
+    for (int i = 0; i < kAnswerSlots; ++i) {
+        AnswerSlot* s = Slot(frame, i);
+        if (i < texts.size()) {
+            s->SetAnswerText(texts[i]);
+            s->SetSpokenName(FromUtf8(AnswerNameSpoken(i, ToUtf8(texts[i]))));
+            s->setVisible(true);
+        } else {
+            s->setVisible(false);
+        }
     }
+    LayOutQuestion(frame);
 }
 
 void MainWindow::SetSlotValue(AnswerFrame frame, int slot, bool value) {
@@ -775,6 +877,8 @@ void MainWindow::BuildReaderKeys() {
     connect(fullText, &QShortcut::activated, this, [this] {
         if (auto* s = qobject_cast<AnswerSlot*>(focusWidget())) {
             s->ShowFullText();
+            // What the tip shows, to the screen reader too.
+            announcer_->Announce(s->AnswerText());
         }
     });
 }
@@ -790,19 +894,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // On the question panel: 1 to 6 choose an answer, Page Up and Page Down page.
+    // On the question panel: 1 to 9 choose an answer, Page Up and Page Down page.
     if (!frmQuestion_->isHidden() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int key = event->key();
-        if (key >= Qt::Key_1 && key < Qt::Key_1 + kAnswerSlots) {
-            const AnswerFrame frame =
-                frmAnsChk_->isHidden() ? AnswerFrame::Options : AnswerFrame::Checks;
-            AnswerSlot* s = Slot(frame, key - Qt::Key_1);
+        if (key >= Qt::Key_1 && key < Qt::Key_1 + kDigitAnswers) {
+            AnswerSlot* s = Slot(ShownFrame(), key - Qt::Key_1);
             if (s->isVisibleTo(frmQuestion_)) {  // the slot and its frame are shown
                 // Chosen first, then focused, as the arrow keys do: screen readers then
                 // tell the answer with its new state in one go.
+                digitKey_ = true;
                 s->click();
+                digitKey_ = false;
                 s->setFocus(Qt::ShortcutFocusReason);
+            } else {
+                // Else nothing would tell the student that nothing was chosen.
+                emit answerKeyRefused(key - Qt::Key_1 + 1);
             }
             return;
         }

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+#include "bank/test_bank.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -21,17 +23,22 @@ QStringList LayoutFaces();
 void UseLayoutFacesWhereTheSystemFaceIsMissing();
 
 class AnswerArea;
+struct SlotColumn;
 class AnswerSlot;
 class Clock;
 class Announcer;
 class FittedLabel;
 class PressGuard;
+class WordingArea;
 
 enum class Panel { Info, Question, Results };
 enum class AnswerFrame { Options, Checks };
 enum class CommandButton { Open, Back, Forward, EndTest };
 
-inline constexpr int kAnswerSlots = 6;
+// One slot for each answer the window shows; the layout draws six of them.
+inline constexpr int kAnswerSlots = kMaxShownAnswers;
+// The answers that a digit key chooses.
+inline constexpr int kDigitAnswers = 9;
 
 // The program's one window. Its layout is fixed; other code reaches the controls only
 // through the operations below, and hears of the user's actions through the signals.
@@ -49,7 +56,6 @@ class MainWindow final : public QWidget {
     void SetPanelVisible(Panel panel, bool visible);
     bool IsPanelVisible(Panel panel) const;
     void SetFrameVisible(AnswerFrame frame, bool visible);
-    void SetSlotVisible(AnswerFrame frame, int slot, bool visible);
     void SetTimeLabelVisible(bool visible);
 
     // A paging button that has the focus hands it to the other one, or to the answers,
@@ -80,12 +86,17 @@ class MainWindow final : public QWidget {
     void SetResultName(const QString& text);
     void SetResultGroup(const QString& text);
     void SetResultCount(const QString& text);
+    // Under the count: that the time ran out; an empty text hides it.
+    void SetResultTimeUp(const QString& text);
     // Under the count, in red: that the result could not be kept; an empty text hides it.
     void SetResultNote(const QString& text);
     // The countdown above the panels.
     void SetTimeLeft(const QString& text);
 
-    void SetSlotText(AnswerFrame frame, int slot, const QString& text);
+    // The answers of the frame: slot i shows texts[i] and the slots past them are hidden.
+    // The question panel's height is then shared out between the wording and the answers
+    // as each needs it.
+    void SetAnswerTexts(AnswerFrame frame, const QStringList& texts);
     void SetSlotValue(AnswerFrame frame, int slot, bool value);
     bool SlotValue(AnswerFrame frame, int slot) const;
 
@@ -116,7 +127,8 @@ class MainWindow final : public QWidget {
     // Announced now and, if the window manager deactivates and reactivates the window
     // right after, once more when it is active again.
     void AnnounceThroughReactivation(const QString& text);
-    // Whether the option chosen last had its new state told by the screen reader itself.
+    // Whether the answer chosen or checked last had its new state told by the screen
+    // reader itself, with the answer's name.
     bool ChoiceHeard() const { return choiceHeard_; }
     // The time label in the grade's red, for the last minutes.
     void SetTimeUrgent(bool urgent);
@@ -138,6 +150,8 @@ class MainWindow final : public QWidget {
     void progressRequested();  // Ctrl+P
     // Page Up on the first question or Page Down on the last: the button is off.
     void pageRefused(bool forward);
+    // A digit key with no answer of its number on the question shown.
+    void answerKeyRefused(int number);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,7 +167,13 @@ class MainWindow final : public QWidget {
     QPushButton* Button(CommandButton button) const;
     void FocusAnswers();
     AnswerArea* MakeAnswerArea(QGroupBox* frame);
+    void PlaceAnswerArea(QGroupBox* frame, AnswerArea* area);
+    SlotColumn ColumnOf(const AnswerArea* area) const;
     void StackSlots(AnswerFrame frame);
+    // Shares the question panel's height out between the wording and the answers of the
+    // frame, places both and fits the wording's face.
+    void LayOutQuestion(AnswerFrame frame);
+    AnswerFrame ShownFrame() const;
     void StackResultLines();
     QWidget* PanelWidget(Panel panel) const;
 
@@ -182,7 +202,7 @@ class MainWindow final : public QWidget {
     QPushButton* btnStartTest_ = nullptr;
 
     QLabel* lblAskNumber_ = nullptr;
-    QScrollArea* scrAskExpr_ = nullptr;
+    WordingArea* scrAskExpr_ = nullptr;
     FittedLabel* lblAskExpr_ = nullptr;
     QWidget* cueMoreWording_ = nullptr;
     QGroupBox* frmAnsRadio_ = nullptr;
@@ -197,11 +217,13 @@ class MainWindow final : public QWidget {
     FittedLabel* lblResName_ = nullptr;
     FittedLabel* lblResGroup_ = nullptr;
     FittedLabel* lblRes_ = nullptr;
+    FittedLabel* lblResTimeUp_ = nullptr;
     FittedLabel* lblResNote_ = nullptr;
     QLabel* txtResults_ = nullptr;
     QPushButton* btnCloseTest_ = nullptr;
     Announcer* announcer_ = nullptr;
     bool choiceHeard_ = false;
+    bool digitKey_ = false;  // while a digit key chooses an answer
 };
 
 }  // namespace zachet

@@ -123,16 +123,15 @@ void PanelPresenter::ShowQuestion(AttemptState& state, const std::string& lead) 
     window_.SetQuestionWording(FromUtf8(q.Text));
     const AnswerFrame other = q.SeveralCorrect ? AnswerFrame::Options : AnswerFrame::Checks;
     window_.SetFrameVisible(frame, true);
+    QStringList texts;
     for (int i = 0; i < kAnswerSlots; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         window_.SetSlotValue(frame, i, slot < marks.size() && marks[slot]);
-        if (i < q.AnswerCount && slot < q.Answers.size()) {
-            window_.SetSlotText(frame, i, FromUtf8(q.Answers[slot]));
-            window_.SetSlotVisible(frame, i, true);
-        } else {
-            window_.SetSlotVisible(frame, i, false);
+        if (i < ShownAnswers(q)) {
+            texts << FromUtf8(q.Answers[slot]);
         }
     }
+    window_.SetAnswerTexts(frame, texts);
     if (focused >= 0) {
         window_.FocusAnswer(frame, focused);
     }
@@ -167,8 +166,15 @@ void PanelPresenter::AnnounceChosenOption(const AttemptState& state, int slot) {
                                                 q->SeveralCorrect, Marked(state, slot))));
 }
 
-void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
-                                 const std::string& lead, const std::string& note) {
+void PanelPresenter::TellNoSuchAnswer(const AttemptState& state, int number) {
+    if (const Вопрос* q = CurrentQuestion(state)) {
+        window_.Announce(FromUtf8(NoSuchAnswerSpoken(number, ShownAnswers(*q))));
+    }
+}
+
+void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 correct, bool timeUp,
+                                 const std::string& note) {
+    const std::string lead = timeUp ? kTimeUpSpoken : "";
     std::string whole = ResultsSpoken(grade, correct, state.AttemptSize, state.LastName,
                                       state.FirstName, state.GroupName);
     if (!note.empty()) {
@@ -185,6 +191,7 @@ void PanelPresenter::ShowResults(const AttemptState& state, Int16 grade, Int16 c
     window_.SetResultName(FromUtf8(ResultNameText(state.LastName, state.FirstName)));
     window_.SetResultGroup(FromUtf8(ResultGroupText(state.GroupName)));
     window_.SetResultCount(FromUtf8(ResultCountText(correct, state.AttemptSize)));
+    window_.SetResultTimeUp(timeUp ? FromUtf8(kTimeUpText) : QString());
     window_.SetResultNote(FromUtf8(note));
     // Not «Закрыть»: the next key, meant for the box that has just gone, would wipe the
     // grade before anyone read it.

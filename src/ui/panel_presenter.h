@@ -38,16 +38,18 @@ class PanelPresenter {
     // The question's announcement once more, for the answer that has the focus now.
     void RepeatQuestion(const AttemptState& state);
 
-    // After an option is chosen: "2: Париж, выбран."
+    // After an answer is chosen or checked: "2: Париж, выбран."
     void AnnounceChosenOption(const AttemptState& state, int slot);
+    // A digit with no answer of its number: "Ответа 6 нет: у вопроса 3 ответа".
+    void TellNoSuchAnswer(const AttemptState& state, int number);
 
-    // Announces `lead` ("Время истекло."), shows the results panel in place of the
-    // question panel, fills it and gives the focus to the results text, which holds the
-    // grade, the count and the name whole and which screen readers say.
-    // `note` ("Результат не записан: папки нет.") stands under the count and ends the
-    // spoken results; empty, nothing does.
-    void ShowResults(const AttemptState& state, Int16 grade, Int16 correct,
-                     const std::string& lead = {}, const std::string& note = {});
+    // Shows the results panel in place of the question panel, fills it and gives the
+    // focus to the results text, which holds the grade, the count and the name whole and
+    // which screen readers say. When the time ran out, that stands under the count and is
+    // announced first. `note` ("Результат не записан: папки нет.") stands under them and
+    // ends the spoken results; empty, nothing does.
+    void ShowResults(const AttemptState& state, Int16 grade, Int16 correct, bool timeUp = false,
+                     const std::string& note = {});
     // The results' announcement once more.
     void RepeatResults();
 

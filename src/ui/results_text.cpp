@@ -11,8 +11,10 @@ namespace zachet {
 ResultsText::ResultsText(QWidget* parent) : QLabel(parent) {
     setObjectName("txtResults");
     setTextFormat(Qt::PlainText);
-    setFocusPolicy(Qt::StrongFocus);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // After the flags, which take a label's focus away when they allow no keys: Shift+Tab
+    // from «Закрыть» must come back here.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
     setAccessibleName(FromUtf8(kResultsName));

@@ -10,6 +10,9 @@ class WordingArea final : public QScrollArea {
   public:
     explicit WordingArea(QWidget* parent);
 
+    // Between the area's edges and its text: room for the focus frame.
+    QMargins TextMargins() const { return viewportMargins(); }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

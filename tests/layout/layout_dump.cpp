@@ -12,6 +12,8 @@
 #include <QTextStream>
 
 #include "program_session.h"
+#include "scratch_files.h"
+#include "tst_text.h"
 #include "ui/application.h"
 
 using namespace zachet;
@@ -70,5 +72,35 @@ int main(int argc, char** argv) {
     s.dialogs.answers.push_back(MessageAnswer::Yes);
     s.Click("btnEndTest");
     Dump(out, "results", s.window);
+
+    // A timed test of its own, whose questions share the panel otherwise: a long wording
+    // beside two answers, a short one above eight; then the time runs out.
+    s.clock.Advance(2);
+    s.Click("btnCloseTest");
+    ScratchFiles files;
+    const std::string sentence = "Тело движется равноускоренно из состояния покоя. ";
+    std::string wording;
+    while (wording.size() < 1000) {  // bytes: about 550 characters
+        wording += sentence;
+    }
+    std::vector<KeyedAnswer> eight;
+    for (int k = 1; k <= 8; ++k) {
+        eight.emplace_back("Ответ " + std::to_string(k), k == 8);
+    }
+    s.Open(files.Write("shared.tst",
+                       TstText()
+                           .Name("Вопросы и ответы")
+                           .Minutes(1)
+                           .Category("К", true, 2)
+                           .Question(wording + "Что верно?", {{"Верно", true}, {"Неверно", false}})
+                           .Question("Который?", eight)
+                           .Utf8()));
+    s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+    s.Click("btnStartTest");
+    Dump(out, "shared question 1", s.window);
+    s.Click("btnForward");
+    Dump(out, "shared question 2", s.window);
+    s.Tick(60);
+    Dump(out, "time up", s.window);
     return 0;
 }
