@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -52,6 +53,7 @@ struct Gate {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    std::atomic<int> released{0};  // writes that went on after the gate opened and ended
     void Open() {
         const std::lock_guard lock(mutex);
         open = true;
@@ -66,6 +68,10 @@ ResultsKeeper::Writer HangingAfter(int writesThrough, std::shared_ptr<Gate> gate
         if ((*count)++ >= writesThrough) {
             std::unique_lock lock(gate->mutex);
             gate->opened.wait(lock, [&] { return gate->open; });
+            lock.unlock();
+            const auto failure = CreateFileDurably(folder, name, bytes);
+            ++gate->released;
+            return failure;
         }
         return CreateFileDurably(folder, name, bytes);
     };
@@ -315,6 +321,9 @@ class TestResultsFolder : public QObject {
         // The share is back; the next attempt's start takes the kept record along.
         if (hangs) {
             gate->Open();
+            // The hung write ends first, as a share that comes back lets it; its record
+            // is then already in the folder when the kept one is moved.
+            QTRY_COMPARE(gate->released.load(), 1);
         } else {
             QVERIFY(QDir().mkpath(Folder()));
         }
