@@ -414,25 +414,32 @@ void MainWindow::LayOutQuestion(AnswerFrame frame) {
     const int gap = frameAtRest.top() - (wordingAtRest.bottom() + 1);
     const int total = frameAtRest.bottom() + 1 - wordingAtRest.top() - gap;
 
-    // What each needs: the wording in its own face, the answers in theirs with the usual
-    // spacing.
-    const QMargins margins = scrAskExpr_->TextMargins();
-    const int textWidth = scrAskExpr_->width() - margins.left() - margins.right();
-    QFont own = lblAskExpr_->font();
-    own.setPointSizeF(kWordingPoints.front());
-    lblAskExpr_->setFont(own);
-    const int wordingNeeds =
-        lblAskExpr_->heightForWidth(textWidth) + margins.top() + margins.bottom();
+    // What each needs: the answers in their own face with the usual spacing, the wording
+    // in its own face.
     QGroupBox* shown = frame == AnswerFrame::Options ? frmAnsRadio_ : frmAnsChk_;
     AnswerArea* area = frame == AnswerFrame::Options ? radArea_ : chkArea_;
     const int answersNeed =
         shown->height() - area->height() +
         area->NeededHeight(frame == AnswerFrame::Options ? radAns_ : chkAns_, ColumnOf(area));
-
     // The wording first, up to a floor left for the answers (what they have at rest);
     // the answers what they need; the rest as at rest, as far as it goes.
     const int atRest = wordingAtRest.height();
-    const int least = std::min(wordingNeeds, total - std::min(answersNeed, total - atRest));
+    const int cap = total - std::min(answersNeed, total - atRest);
+    const QMargins margins = scrAskExpr_->TextMargins();
+    const int textWidth = scrAskExpr_->width() - margins.left() - margins.right();
+    const auto neededAt = [&](double points) {
+        QFont font = lblAskExpr_->font();
+        font.setPointSizeF(points);
+        lblAskExpr_->setFont(font);
+        return lblAskExpr_->heightForWidth(textWidth) + margins.top() + margins.bottom();
+    };
+    // A text that passes the cap even in the smallest face, where the search for a face
+    // starts, does so in its own: it is not laid out once more for that.
+    int wordingNeeds = neededAt(kWordingPoints.back());
+    if (wordingNeeds < cap) {
+        wordingNeeds = neededAt(kWordingPoints.front());
+    }
+    const int least = std::min(wordingNeeds, cap);
     const int most = std::max(least, total - std::min(answersNeed, total - least));
     const int wording = std::clamp(atRest, least, most);
 
