@@ -859,6 +859,23 @@ class TestGift : public QObject {
                  (std::vector<std::string>{"верный", "a", "b", "c"}));
     }
 
+    // No answer moves into or out of the places the window shows.
+    void answersPastTheShownStayWhereTheyAre() {
+        QByteArray gift = "Q {";
+        for (int k = 1; k <= 30; ++k) {
+            gift += (k == 2 ? " =" : " ~") + QByteArray::number(k);
+        }
+        gift += "}";
+        const Conversion c =
+            Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл", {});
+        const Вопрос& q = c.bank.Categories.at(0).Questions.at(0);
+        const auto right = std::find(q.Correct.begin(), q.Correct.end(), true) - q.Correct.begin();
+        QVERIFY(right < kMaxShownAnswers);
+        QCOMPARE(q.Answers.at(26), std::string("27"));
+        QCOMPARE(q.Answers.at(29), std::string("30"));
+        QVERIFY(q.Answers.at(0) != "1" || q.Answers.at(1) != "2");  // the rest did move
+    }
+
     // A seed gives one order on every system: the generator and the seed from the bytes
     // are defined to the bit. The orders below were worked out apart, from SplitMix64's
     // definition.

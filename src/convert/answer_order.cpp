@@ -163,7 +163,10 @@ void ShuffleAnswers(TestBank& bank, BankOrigins& origins, std::uint64_t seed) {
             std::vector<std::size_t> moving;
             std::vector<std::size_t> last;
             std::vector<std::size_t> right;
-            for (std::size_t k = 0; k < question.Answers.size(); ++k) {
+            // The window never shows answers past its places: none moves in or out of them.
+            const std::size_t shown =
+                std::min(question.Answers.size(), static_cast<std::size_t>(kMaxShownAnswers));
+            for (std::size_t k = 0; k < shown; ++k) {
                 (RefersToOtherAnswers(question.Answers[k]) ? last : moving).push_back(k);
                 if (k < question.Correct.size() && question.Correct[k]) {
                     right.push_back(k);
@@ -189,6 +192,9 @@ void ShuffleAnswers(TestBank& bank, BankOrigins& origins, std::uint64_t seed) {
                 std::iter_swap(at, moving.begin() + static_cast<std::ptrdiff_t>(place));
             }
             moving.insert(moving.end(), last.begin(), last.end());
+            for (std::size_t k = shown; k < question.Answers.size(); ++k) {
+                moving.push_back(k);
+            }
             Reorder(question, places, moving);
         }
     }

@@ -26,7 +26,8 @@ std::uint64_t SeedOfBytes(std::string_view bytes);
 bool RefersToOtherAnswers(std::string_view answer);
 
 // Reorders every question's answers, and the places their texts came from with them. The
-// answers that refer to the others go last, in their own order. Where one answer is right,
+// answers that refer to the others go last, in their own order; answers past the
+// kMaxShownAnswers the window shows stay where they are. Where one answer is right,
 // its place is dealt from a shuffled deck of places, one deck for each number of answers,
 // so that right answers stand at every place about equally often; otherwise each order is
 // equally likely. The generator is SplitMix64 with rejection for ranges, so that a seed
