@@ -461,6 +461,18 @@ class TestConvertCli : public QObject {
         QCOMPARE(FirstQuestion(out)[u"text"_s].toString(), u"Верно ли, что 2 ≤ 3?"_s);
     }
 
+    // Another encoding would keep the «�» of a broken byte, not mend it: the file is.
+    void aBrokenByteIsToBeMendedInTheInput() {
+        ScratchFiles files;
+        const QString in = Q(files.Write("b.gift", "Вопрос \xFF? {=да ~нет}"));
+        const Run r = Convert({in, Q(files.Path("b.tst"))});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(in + u":1:8: ошибка: символа «�» (U+FFFD) нет в кодировке "
+                                     "Windows-1251: им показаны байты входного файла"_s),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains(u"--utf8"_s), qPrintable(r.err));
+    }
+
     void headerOptions() {
         ScratchFiles files;
         const QString in = Q(files.Write("h.gift", "Q1 {=a ~b}\n\nQ2 {=a ~b}\n\nQ3 {=a ~b}"));

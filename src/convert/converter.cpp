@@ -224,11 +224,11 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
             note.message += " — " + DescribePlace(at.place);
         }
         note.inText.reset();
-        out.lacksCp1251 = out.lacksCp1251 || note.IsError();
         out.failed = out.failed || note.IsError();
         AddNote(out.notes, out.cut, std::move(note));
     }
     out.leftOut = written.leftOut;
+    out.lacksCp1251 = written.lacksCharacters;
     if (written.leftOut > 0 && CountAllQuestions(bank) == written.leftOut) {
         AddNote(out.notes, out.cut,
                 {{}, Severity::Error, "ни один вопрос теста не вмещается в формат Aiken", {}});

@@ -47,6 +47,7 @@ class TstWriter {
     void Comma() { out_ += ','; }
     void LineEnd() { out_ += "\r\n"; }
     std::string Take() { return std::move(out_); }
+    bool LacksCharacters() const { return lacksCharacters_; }
 
   private:
     // The text in the file's encoding, line ends as CR LF.
@@ -55,6 +56,7 @@ class TstWriter {
     TextEncoding encoding_;
     std::vector<Diagnostic>& issues_;
     std::string out_;
+    bool lacksCharacters_ = false;
 };
 
 void TstWriter::Text(std::string_view text, const TestPlace& place) {
@@ -94,12 +96,15 @@ void TstWriter::Append(std::string_view text, const TestPlace& place) {
             std::size_t next = bad;
             const char32_t cp = NextCodePoint(text, next);
             std::size_t others = 0;
+            lacksCharacters_ = lacksCharacters_ || cp != U'\uFFFD';
             for (std::size_t i = next; i < text.size();) {
                 const std::size_t from = i;
-                if (NextCodePoint(text, i) >= 0x80) {
+                if (const char32_t c = NextCodePoint(text, i); c >= 0x80) {
                     std::size_t lacking = std::string_view::npos;
                     EncodeCp1251(text.substr(from, i - from), '?', &lacking);
                     others += lacking != std::string_view::npos ? 1 : 0;
+                    lacksCharacters_ =
+                        lacksCharacters_ || (lacking != std::string_view::npos && c != U'\uFFFD');
                 }
             }
             std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
@@ -183,6 +188,7 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding, const UnusedHe
         }
     }
     result.bytes = w.Take();
+    result.lacksCharacters = w.LacksCharacters();
     if (encoding == TextEncoding::Utf8) {
         result.bytes.insert(0, "\xEF\xBB\xBF");
     }

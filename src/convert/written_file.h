@@ -13,6 +13,9 @@ struct WrittenFile {
     std::string bytes;  // not to be used when a diagnostic is an error
     std::vector<Diagnostic> notes;
     int leftOut = 0;  // questions of the bank the format could not hold
+    // A character its encoding has no code for, other than the «�» of broken bytes,
+    // which another encoding would not mend.
+    bool lacksCharacters = false;
 };
 
 // What a writer says of a character of one of the bank's texts.
