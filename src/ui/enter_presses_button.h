@@ -1,5 +1,9 @@
 #pragma once
+// Defined here: only the window includes it, and one more file to compile would slow
+// every build for nothing.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QObject>
 
 namespace zachet {
@@ -13,5 +17,19 @@ class EnterPressesButton final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+inline bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & ~Qt::KeypadModifier)) {
+        return false;
+    }
+    QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QString(), key->isAutoRepeat());
+    QCoreApplication::sendEvent(watched, &space);
+    return true;
+}
 
 }  // namespace zachet
