@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """compare-layout.py LINUX.txt WINDOWS.txt: the two windows' dumps (zachet-layout-dump)
-hold the same controls at the same places and sizes, with the same roles, names and texts
-at every step, and every text in a sans-serif face. The faces may differ where a control
-keeps the system's default face (Linux resolves it to DejaVu Sans, the Windows build to
-the layout's own faces); a serif face anywhere fails."""
+hold the same controls at the same places and sizes, with the same roles, names, texts and
+weights of their faces at every step, and every text in a sans-serif face. The faces may
+differ where a control keeps the system's default face (Linux resolves it to DejaVu Sans,
+the Windows build to the layout's own faces); a serif face anywhere fails. (The weight is
+the face's that Qt chose: a face without a bold style shows here; Wine's GDI drawing its
+13-pixel bold thinner than Linux does is not seen, as Qt asked for the bold face.)"""
 import re
 import sys
 
 SANS = {"Liberation Sans", "DejaVu Sans", "Arimo", "Noto Sans", "MS Sans Serif",
         "Microsoft Sans Serif", "Tahoma", "Segoe UI"}
 LINE = re.compile(r"^(?P<head>\S+ \S+ \S+ \S+ role=\S+ name=«.*?») face=«(?P<face>.*?)» "
-                  r"(?P<text>text=«.*»)$")
+                  r"(?P<weight>weight=\d+) (?P<text>text=«.*»)$")
 
 
 def read(path):
@@ -25,7 +27,7 @@ def read(path):
             m = LINE.match(line)
             if not m:
                 sys.exit(f"{path}: не разобрана строка: {line}")
-            steps[step].append((m["head"] + " " + m["text"], m["face"]))
+            steps[step].append((m["head"] + " " + m["weight"] + " " + m["text"], m["face"]))
     return steps
 
 

@@ -38,7 +38,8 @@ void Dump(QTextStream& out, const char* step, const QWidget& window) {
             << at.x() << u',' << at.y() << u' ' << w->width() << u'x' << w->height() << u" role="_s
             << (a ? int(a->role()) : -1) << u" name=«"_s
             << (a ? a->text(QAccessible::Name) : QString()) << u"» face=«"_s
-            << QFontInfo(w->font()).family() << u"» text=«"_s << text << u"»\n"_s;
+            << QFontInfo(w->font()).family() << u"» weight="_s << QFontInfo(w->font()).weight()
+            << u" text=«"_s << text << u"»\n"_s;
     }
 }
 
