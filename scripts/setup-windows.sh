@@ -12,6 +12,8 @@ packages=(
     xdotool imagemagick x11-utils fonts-wine
     # the programs' version information, read back from the .exe files
     icoutils
+    # the screen reader's view through UI Automation: a probe built against Wine's headers
+    wine64-tools
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -255,6 +255,34 @@ if window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Тест$' 2
     rc=$(tr -d '\r ' <"$out/console/uninstall.rc" 2>/dev/null || echo '?')
     [ "$rc" = 4 ] || fail "удаление при запущенной программе вернуло код $rc, а не 4"
     [ -f "$inst/zachet.exe" ] || fail "удаление при запущенной программе удалило её"
+
+    # What a screen reader on Windows reads, through UI Automation's flat client API. Under
+    # Wine 8.0 the window itself answers (its name and type, from Qt's own provider), while
+    # the first call that reaches for its children does not answer and leaves the provider
+    # stuck: that much is held here; once the whole tree answers, its names are compared
+    # with the Linux window's.
+    if winegcc -b x86_64-w64-mingw32 -o "$out/uia-walk.exe" "$root/tests/uia/uia_walk.c" \
+        -luiautomationcore -lole32 -loleaut32 -luuid >"$out/uia-build.log" 2>&1; then
+        rc=0
+        WINEPATH= timeout 60 wine "$out/uia-walk.exe" 0 10 >"$out/uia.txt" 2>/dev/null || rc=$?
+        tr -d '\r' <"$out/uia.txt" | sed 's/^/UIA: /'
+        case $rc in
+        0)
+            "$linux/bin/zachet-layout-dump" "$root/examples/example.tst" "$out/layout-uia.txt" 2>/dev/null
+            sed -n '/^# info /,/^# /s/.* name=«\([^»]\+\)» .*/\1/p' "$out/layout-uia.txt" | sort -u |
+                while IFS= read -r name; do
+                    grep -qF "name=«$name»" "$out/uia.txt" || echo "$name"
+                done >"$out/uia-missing.txt"
+            [ ! -s "$out/uia-missing.txt" ] ||
+                fail "UI Automation не называет: $(tr '\n' ';' <"$out/uia-missing.txt")"
+            ;;
+        3) grep -q '^type=50032 name=«Тест»' "$out/uia.txt" ||
+            fail "UI Automation: окно не названо «Тест» (тип 50032)" ;;
+        *) fail "UI Automation не отвечает даже на окно «Тест» (код $rc)" ;;
+        esac
+    else
+        fail "не собран зонд UI Automation: $(tail -n 3 "$out/uia-build.log")"
+    fi
 else
     fail "окно zachet.exe не появилось"
 fi
