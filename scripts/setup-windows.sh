@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross-build needs besides the Linux build's packages, only what
-# is missing: the MinGW-w64 compiler with posix threads, Wine, NSIS, the tools of its tests,
-# and a deb-src entry so that Qt's own source can be fetched with `apt-get source`.
+# is missing: the MinGW-w64 compiler with posix threads, Wine, NSIS, the guides' renderer,
+# the tools of its tests, and a deb-src entry so that Qt's own source can be fetched with
+# `apt-get source`.
 set -euo pipefail
 
 packages=(
     ninja-build
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine64 nsis
+    # the guides rendered to web pages for the installer
+    python3-markdown
     # the tests under Wine: the window's screenshot and its typing
     xdotool imagemagick x11-utils fonts-wine
     # the programs' version information, read back from the .exe files
