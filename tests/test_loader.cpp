@@ -155,7 +155,7 @@ std::string DenseFixture(const std::string& lastFlag) {
            lastFlag + "\r\n";
 }
 
-#if !defined(Q_OS_WIN)
+#if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)
 // The memory the process holds now, in bytes.
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
