@@ -15,7 +15,8 @@ namespace zachet {
 // come from bank/info_text.h, which the checker and the converter share. What this file
 // does not hold: the layout's fixed captions (the buttons, labels and frames as the window
 // draws them before any test is open), which stand in ui/main_window.cpp where each is
-// placed, and the open dialog's texts in ui/user_dialogs.cpp.
+// placed; the open dialog's texts in ui/user_dialogs.cpp, and the program's name and the
+// dialog's spoken names in ui/application.cpp.
 
 // On screen ---------------------------------------------------------------------------
 

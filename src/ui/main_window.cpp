@@ -320,9 +320,9 @@ void MainWindow::BuildQuestionPanel() {
     scrAskExpr_->setWidget(lblAskExpr_);
     cueMoreWording_ = new MoreBelowCue(scrAskExpr_);
 
-    // «[rad]» is part of the caption: a fixed text that users, guides and screenshots rely on.
     const QRect frame =
         Twips(kAnswerFrame.x(), kAnswerFrame.y(), kAnswerFrame.width(), kAnswerFrame.height());
+    // «[rad]» is part of the caption: a fixed text that users, guides and screenshots rely on.
     frmAnsRadio_ = MakeGroup(frmQuestion_, "frmAnsRadio", frame, u"Варианты ответов [rad]"_s);
     frmAnsChk_ = MakeGroup(frmQuestion_, "frmAnsChk", frame, u"Варианты ответов"_s);
     // No name for screen readers, which said it before every answer the focus reached;
