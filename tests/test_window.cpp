@@ -1221,6 +1221,10 @@ class TestWindow : public QObject {
         // The number, then the text, before anything a screen reader adds.
         QCOMPARE(Slot("radAns", 3)->accessibleName(), u"4: Вариант 4"_s);
         QCOMPARE(Slot("chkAns", 0)->accessibleName(), u"1: Вариант 1"_s);
+        // Frames that screen readers would say before every control in them go unnamed.
+        for (const char* name : {"frmStudInfo", "frmAnsRadio", "frmAnsChk"}) {
+            QVERIFY2(FindControl(*window_, name)->accessibleName().isEmpty(), name);
+        }
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("radAns", 3))->role(),
                  QAccessible::RadioButton);
         QCOMPARE(QAccessible::queryAccessibleInterface(Slot("chkAns", 0))->role(),

@@ -282,6 +282,9 @@ void MainWindow::BuildInfoPanel() {
 
     QGroupBox* student = MakeGroup(frmInfo_, "frmStudInfo", Twips(2460, 2580, 4215, 1695),
                                    u" Информация о тестируемом "_s);
+    // No name for screen readers: said before each box the focus came to from outside, it
+    // put the test's summary a second later; the boxes' own names say what they are for.
+    student->setAccessibleName(QString());
     // The labels reach closer to the boxes than drawn, and the boxes end further right:
     // «Фамилия:» needs 66 pixels in DejaVu Sans, the face Debian falls back on, where the
     // drawing leaves it 61.
