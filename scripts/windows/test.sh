@@ -318,6 +318,29 @@ for key in 'HKLM\Software\Classes\Zachet.Test' 'HKLM\Software\zachet' \
 done
 wineserver -k || true
 
+echo "== Ярлыки меню «Пуск» в русской Windows"
+# Wine writes a shortcut's path in the ANSI code page too and follows that one: under the
+# C locale «Зачёт» becomes «?????» there, so the shortcuts are started in a prefix with
+# a Russian locale, as a Russian Windows has it (ANSI 1251, OEM 866).
+ru() { env WINEPREFIX="$out/prefix-ru" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$@"; }
+ru wineboot -i >/dev/null 2>&1
+ru wine winecfg /v win10 >/dev/null 2>&1
+ru wineserver -w
+rc=0
+ru wine "$setup" /S >/dev/null 2>&1 || rc=$?
+[ "$rc" = 0 ] || fail "установка в русской Windows: код $rc"
+menu_win='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Зачёт'
+for link in "Зачёт:^Тест\$" "Командная строка Зачёта:^Командная строка Зачёта\$"; do
+    name=${link%%:*}
+    ru wine start "$menu_win\\$name.lnk" >/dev/null 2>&1 || true
+    if timeout 30 xdotool search --sync --onlyvisible --name "${link#*:}" >/dev/null 2>&1; then
+        echo "«$name» из меню «Пуск» открывает своё окно"
+    else
+        fail "ярлык «$name» в меню «Пуск» ничего не открыл"
+    fi
+done
+ru wineserver -k || true
+
 echo "== Повторная сборка установщика"
 if wait "$again" && cmp -s "$setup" "$out/installers/again.exe"; then
     echo "Две сборки установщика совпадают байт в байт ($(stat -c %s "$setup") байт)"
