@@ -32,12 +32,14 @@ void Dump(QTextStream& out, const char* step, const QWidget& window) {
         }
         const QPoint at = w->mapTo(&window, QPoint(0, 0));
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        // One line per control: line ends in a text or a name written as \n.
         QString text = ControlText(*w);
         text.replace(u'\n', u"\\n"_s);
+        QString name = a ? a->text(QAccessible::Name) : QString();
+        name.replace(u'\n', u"\\n"_s);
         out << w->objectName() << u' ' << QString::fromLatin1(w->metaObject()->className()) << u' '
             << at.x() << u',' << at.y() << u' ' << w->width() << u'x' << w->height() << u" role="_s
-            << (a ? int(a->role()) : -1) << u" name=«"_s
-            << (a ? a->text(QAccessible::Name) : QString()) << u"» face=«"_s
+            << (a ? int(a->role()) : -1) << u" name=«"_s << name << u"» face=«"_s
             << QFontInfo(w->font()).family() << u"» weight="_s << QFontInfo(w->font()).weight()
             << u" text=«"_s << text << u"»\n"_s;
     }
@@ -79,10 +81,11 @@ int main(int argc, char** argv) {
     s.clock.Advance(2);
     s.Click("btnCloseTest");
     ScratchFiles files;
-    const std::string sentence = "Тело движется равноускоренно из состояния покоя. ";
+    // Eight short lines: where a long line wraps may differ by a pixel between the two
+    // systems' font engines, and the comparison is of places, not of font engines.
     std::string wording;
-    while (wording.size() < 1000) {  // bytes: about 550 characters
-        wording += sentence;
+    for (int line = 1; line <= 8; ++line) {
+        wording += "Строка " + std::to_string(line) + " условия задачи.\n";
     }
     std::vector<KeyedAnswer> eight;
     for (int k = 1; k <= 8; ++k) {
