@@ -326,9 +326,16 @@ ru() { env WINEPREFIX="$out/prefix-ru" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$@";
 ru wineboot -i >/dev/null 2>&1
 ru wine winecfg /v win10 >/dev/null 2>&1
 ru wineserver -w
+# Installed with a results folder, then again with an empty one, which takes the setting away.
 rc=0
-ru wine "$setup" /S >/dev/null 2>&1 || rc=$?
+ru wine "$setup" /S '/RESULTS=C:\Результаты' >/dev/null 2>&1 || rc=$?
 [ "$rc" = 0 ] || fail "установка в русской Windows: код $rc"
+ru wine reg query 'HKLM\Software\zachet\zachet\results' /v folder >/dev/null 2>&1 ||
+    fail "/RESULTS= не записал папку результатов"
+ru wine "$setup" /S /RESULTS= >/dev/null 2>&1 || true
+if ru wine reg query 'HKLM\Software\zachet' >/dev/null 2>&1; then
+    fail "пустой /RESULTS= не убрал настройку папки результатов"
+fi
 menu_win='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Зачёт'
 for link in "Зачёт:^Тест\$" "Командная строка Зачёта:^Командная строка Зачёта\$"; do
     name=${link%%:*}
