@@ -586,6 +586,30 @@ class TestResults : public QObject {
         QVERIFY(other.contains(u"Тексты вопросов не показаны"_s));
     }
 
+    void pageCountsAttemptsOutOf_data() {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one") << 1 << u"1 из 1 попытки."_s;
+        QTest::newRow("two") << 2 << u"1 из 2 попыток."_s;
+        QTest::newRow("eleven") << 11 << u"1 из 11 попыток."_s;
+        QTest::newRow("twenty-one") << 21 << u"1 из 21 попытки."_s;
+    }
+
+    // One student's attempts: the first finished one is analysed, out of all of them.
+    void pageCountsAttemptsOutOf() {
+        QFETCH(int, attempts);
+        QFETCH(QString, line);
+        std::vector<Attempt> list;
+        for (int i = 0; i < attempts; ++i) {
+            list.push_back(
+                Finished(EndRecord("a" + std::to_string(i), kIvanov, "2026-12-21T10:00:00+03:00",
+                                   "2026-12-21T10:05:00+03:00", {1}, 5)));
+        }
+        const QString page = Q(ResultPage(AnalyseVersions(list), {}, {}));
+        QVERIFY2(page.contains(u"По первой законченной попытке каждого ученика: "_s + line),
+                 qPrintable(page.section(u"По первой"_s, 1).left(80)));
+    }
+
     // Bars in proportion to the counts, the tallest the plot's full height.
     void chartBarsInProportion() {
         const QString chart = Q(GradeChart({0, 0, 1, 2, 4, 2}));

@@ -21,6 +21,9 @@ tr.unfinished td{background:#fde2e2;font-weight:bold}.flag{color:#a00;font-weigh
 li.right{font-weight:bold}.note{color:#555}.warnings li{font-family:monospace}
 )";
 
+// After «из» a count takes the genitive: «из 1 попытки», «из 2 попыток», «из 21 попытки».
+constexpr NounForms kOutOfAttempts{"попытки", "попыток", "попыток"};
+
 const QuestionSource* SourceFor(const std::vector<QuestionSource>& sources,
                                 const std::string& sha) {
     const auto it = std::find_if(sources.begin(), sources.end(),
@@ -136,8 +139,8 @@ std::string VersionSection(const VersionReport& v, const QuestionSource* source)
            ", SHA-256: <span class=\"hash\">" + EscapeHtml(v.sha256) + "</span></p>\n";
     out += "<h3>Оценки</h3>\n" + GradeChart(v.grades);
     out += "<p class=\"note\">По первой законченной попытке каждого ученика: " +
-           std::to_string(v.analysed.size()) + " из " + std::to_string(v.attempts.size()) +
-           " попыток.</p>\n";
+           std::to_string(v.analysed.size()) + " из " + std::to_string(v.attempts.size()) + " " +
+           std::string(NounFor(static_cast<long>(v.attempts.size()), kOutOfAttempts)) + ".</p>\n";
     out += "<h3>Попытки</h3>\n" + AttemptRows(v);
     out += "<h3>Вопросы</h3>\n";
     if (v.questions.empty()) {
