@@ -209,6 +209,33 @@ class TestResultsCli : public QObject {
                                u")  21.12.2026 09:40  5       2 / 2"_s));
     }
 
+    void folderNamedTwiceIsReadOnce_data() {
+        QTest::addColumn<QString>("again");
+        QTest::newRow("same name") << QString();
+        QTest::newRow("slash at the end") << u"/"_s;
+        QTest::newRow("dot at the end") << u"/."_s;
+#ifndef Q_OS_WIN
+        QTest::newRow("through a link") << u"link"_s;
+#endif
+    }
+
+    void folderNamedTwiceIsReadOnce() {
+        QFETCH(QString, again);
+        Folder folder;
+        folder.Write(Record(1, "Иванов", "9А", RecordKind::Start));
+        folder.Write(Record(1, "Иванов", "9А", RecordKind::End));
+        Folder links;
+        QString second = folder.Path() + again;
+        if (again == u"link"_s) {
+            second = links.Path(u"results"_s);
+            QVERIFY(QFile::link(folder.Path(), second));
+        }
+        const ProgramResult r = Results({folder.Path(), second});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(u"\nПопыток: 1\n"_s), qPrintable(r.out));
+    }
+
     // Two lab folders, filtered: what is left goes to the table, the CSV and the page alike.
     void filtersAndFilesWritten() {
         Folder lab1;

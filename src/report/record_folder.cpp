@@ -51,6 +51,7 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 
 FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
     FolderReading reading;
+    std::vector<fs::path> listed;
     for (const std::string& folder : folders) {
         const fs::path dir = PathFromUtf8(folder);
         std::error_code error;
@@ -64,6 +65,16 @@ FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
                 ShownPath(folder), {{}, Severity::Error, FolderError(error), std::nullopt}));
             continue;
         }
+        // The same folder named twice (with a slash at its end, through a link) is read
+        // once: its records are not copies of each other.
+        const auto same = [&](const fs::path& earlier) {
+            std::error_code ignored;
+            return fs::equivalent(earlier, dir, ignored);
+        };
+        if (std::any_of(listed.begin(), listed.end(), same)) {
+            continue;
+        }
+        listed.push_back(dir);
         // Sorted by name, so that which of two copies of a record counts never depends on
         // the order the system lists them in.
         std::vector<fs::path> files;

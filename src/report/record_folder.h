@@ -17,7 +17,8 @@ struct FolderReading {
 // Reads every record file directly in each folder (not in folders inside it: a results
 // folder is flat, and a copy kept in a folder inside would count twice). Other files are
 // passed over in silence; a record that cannot be read is skipped with a warning that
-// names its file and why, a record of an unknown version too. Folders are given as UTF-8.
+// names its file and why, a record of an unknown version too. A folder named twice is
+// read once. Folders are given as UTF-8.
 FolderReading ReadRecordFolders(const std::vector<std::string>& folders);
 
 }  // namespace zachet
