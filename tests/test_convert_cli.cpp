@@ -239,6 +239,37 @@ class TestConvertCli : public QObject {
         QCOMPARE(FirstQuestion(out)[u"answers"_s][0][u"text"_s].toString(), u"да"_s);
     }
 
+    void seedWhereNothingIsShuffledIsSaid_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("said");
+        QTest::newRow(".tst to .tst") << u"first.tst"_s << u"copy.tst"_s << true;
+        QTest::newRow("GIFT written from .tst") << u"first.gift"_s << u"back.tst"_s << true;
+        QTest::newRow(".tst to GIFT") << u"first.tst"_s << u"out.gift"_s << true;
+        QTest::newRow("platform GIFT to .tst") << u"platform.gift"_s << u"out.tst"_s << false;
+    }
+
+    // A .tst keeps the order its teacher chose; a seed asked for there is not silently
+    // dropped.
+    void seedWhereNothingIsShuffledIsSaid() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, said);
+        ScratchFiles files;
+        QByteArray gift;
+        for (int i = 0; i < 12; ++i) {
+            gift += "Вопрос " + QByteArray::number(i) + " {=да ~нет ~может быть}\n\n";
+        }
+        const QString platform = Q(files.Write("platform.gift", gift.toStdString()));
+        QCOMPARE(Convert({u"--keep-order"_s, platform, Q(files.Path("first.tst"))}).exitCode, 0);
+        QCOMPARE(Convert({Q(files.Path("first.tst")), Q(files.Path("first.gift"))}).exitCode, 0);
+        const QString in = Q(files.Path(from.toStdString()));
+        const Run r = Convert({u"--seed"_s, u"7"_s, in, Q(files.Path(to.toStdString()))});
+        QCOMPARE(r.exitCode, 0);
+        const QString warning = in + u": предупреждение: «--seed» не действует"_s;
+        QVERIFY2(r.err.contains(warning) == said, qPrintable(r.err));
+    }
+
     void textsTheProgramRefusesAreNotWritten_data() {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("gift");

@@ -176,6 +176,14 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
         from == FileFormat::Aiken || (from == FileFormat::Gift && !WrittenByWriteGift(bytes));
     if (platformOrder && to == FileFormat::Tst && !order.keep) {
         ShuffleAnswers(bank, r.origins, order.seed.value_or(SeedOfBytes(bytes)));
+    } else if (order.seed && !order.keep) {
+        // Said, so that no one takes the file for shuffled.
+        AddNote(out.notes, out.cut,
+                {SourcePos{},
+                 Severity::Warning,
+                 "«--seed» не действует: ответы перемешиваются только при переводе в .tst из "
+                 "GIFT или Aiken, выгруженных с платформы; порядок ответов сохранён",
+                 {}});
     }
     if (const auto failure = CheckCountSums(bank, r.map)) {
         out.notes.push_back(*failure);
