@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -27,6 +28,16 @@ namespace {
 const bool kRussianLocale = [] {
     qputenv("LC_ALL", "ru_RU.UTF-8");
     qputenv("LANG", "ru_RU.UTF-8");
+    return true;
+}();
+
+// The user's settings folder, empty at the start, so that anything kept there shows.
+QTemporaryDir& UserSettingsFolder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+const bool kScratchSettings = [] {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(UserSettingsFolder().path()));
     return true;
 }();
 
@@ -109,6 +120,21 @@ class TestDialogs : public QObject {
             qPrintable(
                 u"%1 of columns in %2"_s.arg(header->length()).arg(files->viewport()->width())));
         QCOMPARE(files->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The dialog is opened and closed, as for every test a student opens: nothing of it is
+    // kept in the user's settings.
+    void openDialogKeepsNothing() {
+        QVERIFY(kScratchSettings);
+        {
+            const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(nullptr, QDir::tempPath());
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        }
+        const QStringList kept =
+            QDir(UserSettingsFolder().path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        QVERIFY2(kept.isEmpty(), qPrintable(kept.join(u' ')));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -53,6 +54,10 @@ void ConfigureApplication(QApplication& app) {
     // Ties the window to its menu entry (the Wayland app id, the dock's icon).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    // The toolkit's file dialog keeps its history and column widths in the user's settings
+    // file; the program keeps nothing, so that file is sent where none can be made. (On
+    // Windows those settings are in the registry, which this does not reach.)
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, u"/dev/null"_s);
     UseLayoutFacesWhereTheSystemFaceIsMissing();
     QIcon icon;
     for (const int size : {16, 32, 48}) {
