@@ -67,9 +67,10 @@ FolderReading ReadRecordFolders(const std::vector<std::string>& folders) {
         }
         // The same folder named twice (with a slash at its end, through a link) is read
         // once: its records are not copies of each other.
+        // (Through "." inside each: Windows' stat refuses a folder's name ending in a slash.)
         const auto same = [&](const fs::path& earlier) {
             std::error_code ignored;
-            return fs::equivalent(earlier, dir, ignored);
+            return fs::equivalent(earlier / ".", dir / ".", ignored);
         };
         if (std::any_of(listed.begin(), listed.end(), same)) {
             continue;
