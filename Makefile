@@ -1,7 +1,7 @@
 # Two commands: `make run` and `make test`. Both install what is missing first.
 # `make package` builds the Debian package into this folder; `make package-test` checks it.
 # `make asan` runs the suite under AddressSanitizer and UBSan; `make fuzz` runs the loader's
-# and the GIFT reader's fuzzers for FUZZ_SECONDS each (45 by default) from the committed seeds.
+# the GIFT reader's and the records' fuzzers for FUZZ_SECONDS each (45 by default) from the committed seeds.
 # `make windows` cross-builds the Windows programs and tests into build-windows/ (Qt for
 # Windows is built once into ~/.cache/zachet); `make windows-installer` packs
 # zachet-VERSION-setup.exe; `make windows-test` runs the tests and the installer under Wine.

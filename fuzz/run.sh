@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# `make fuzz`: both fuzzers, each for a bounded time (FUZZ_SECONDS, the first argument)
-# from its committed seeds and every input that ever made it fail: the loader's, and the
-# GIFT reader's, which takes what teachers export from their platforms. New inputs go to
+# `make fuzz`: the three fuzzers, each for a bounded time (FUZZ_SECONDS, the first
+# argument) from its committed seeds and every input that ever made it fail: the loader's,
+# the GIFT reader's, which takes what teachers export from their platforms, and the attempt
+# records' reader, which takes whatever lands in a shared results folder. New inputs go to
 # build-fuzz/corpus-NAME; a failing one is left in build-fuzz/artifacts-NAME, to be kept
-# under tests/fixtures/fuzz/ (the loader's) or fuzz/gift_seeds/ (the GIFT reader's).
+# under tests/fixtures/fuzz/ (the loader's), fuzz/gift_seeds/ or fuzz/record_seeds/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-45}
@@ -25,3 +26,4 @@ run() {
 
 run loader fuzz/tst.dict fuzz/corpus tests/fixtures/fuzz
 run gift fuzz/gift.dict fuzz/gift_seeds
+run record fuzz/record.dict fuzz/record_seeds
