@@ -937,7 +937,8 @@ class TestController : public QObject {
         many.Category("В", true, 1).Question("Лишний", {});
         QTest::newRow("stored questions above 32767")
             << QByteArray::fromStdString(many.Utf8())
-            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать их число"
+            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать "
+               "их число"
             << 0;
         QTest::newRow("a name longer than the window can show")
             << "\"" + QByteArray(65537, 'x') + "\",5"
@@ -947,13 +948,14 @@ class TestController : public QObject {
         QTest::newRow("UTF-16 without a mark")
             << QByteArray::fromStdString(Utf16Bytes(TestFile(0, false, 1), false, false))
             << ": ошибка: файл, похоже, сохранён в UTF-16 без метки порядка байтов" << 0;
-        // 60 MB of cp1251 questions, twice as much as UTF-8: no memory is left.
+        // 60 MB of cp1251 questions, twice as much as UTF-8: the bank alone would take more
+        // than the memory left.
         QByteArray huge = "\"T\",0,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\r\n\"C\",#TRUE#,1,915\r\n";
         for (int q = 0; q < 915; ++q) {
             huge += "\"" + QByteArray(65536, '\xC6') + "\",0\r\n";
         }
         QTest::newRow("memory runs out")
-            << huge << ": ошибка: недостаточно памяти, чтобы открыть файл" << 150000;
+            << huge << ": ошибка: недостаточно памяти, чтобы открыть файл" << 100000;
         // The same behind a UTF-8 mark: each byte would become U+FFFD.
         huge.prepend("\xEF\xBB\xBF");
         QTest::newRow("a UTF-8 mark before bytes that are no UTF-8")

@@ -1,8 +1,10 @@
 #include "bank/field_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bank/russian_number.h"
+#include "bank/source_hints.h"
 #include "bank/utf8.h"
 
 namespace zachet {
@@ -83,7 +85,200 @@ IntegerField ParseInteger(std::string_view field) {
     return f;
 }
 
+constexpr char kCp1251Undefined = static_cast<char>(0x98);
+
 }  // namespace
+
+FieldReader::FieldReader(std::string first, TextEncoding form, ByteSource more,
+                         std::size_t windowBytes, std::uintmax_t sizeSaid)
+    : window_(std::move(first)),
+      form_(form == TextEncoding::Cp1251 ? Form::Cp1251 : Form::ValidUtf8),
+      more_(std::move(more)),
+      windowBytes_(std::max<std::size_t>(windowBytes, 1)),
+      sizeSaid_(sizeSaid),
+      ended_(!more_) {
+    text_ = window_;
+    Arrived(0, text_.size());
+    if (ended_) {
+        Ended();
+    }
+}
+
+FieldReader::FieldReader(DecodedText decoded)
+    : window_(std::move(decoded.text)),
+      form_(Form::ValidUtf8),
+      windowBytes_(kReadWindowBytes),
+      ended_(true),
+      decodedWhole_(true) {
+    text_ = window_;
+    bad_.at = decoded.firstReplacement;
+    Arrived(0, text_.size());
+}
+
+bool FieldReader::More() {
+    if (ended_) {
+        return false;
+    }
+    const std::size_t have = text_.size();
+    if (window_.size() < have + windowBytes_) {
+        if (have >= 2 * windowBytes_ && sizeSaid_ > base_ + have) {
+            // A field longer than two windows, longer than any text the bank takes: most
+            // likely the rest of the file, made room for at once.
+            window_.reserve(static_cast<std::size_t>(sizeSaid_ - base_) + windowBytes_);
+        }
+        window_.resize(have + windowBytes_);
+    }
+    const std::size_t got = more_(window_.data() + have, windowBytes_);
+    text_ = std::string_view(window_.data(), have + got);
+    if (got == 0) {
+        ended_ = true;
+        Ended();
+        return false;
+    }
+    Arrived(have, have + got);
+    return true;
+}
+
+void FieldReader::Ended() {
+    if (form_ == Form::ValidUtf8 && !decodedWhole_ && validTo_ < base_ + text_.size()) {
+        bad_.at = validTo_;
+        form_ = Form::Utf8;
+        JudgeReplaced();
+    }
+}
+
+void FieldReader::JudgeReplaced() {
+    while (More()) {
+    }
+    const std::size_t at = bad_.at - base_;
+    const std::string_view rest = text_.substr(at);
+    bool mostly = false;
+    if (form_ == Form::Cp1251) {
+        const auto undefined =
+            static_cast<std::size_t>(std::count(rest.begin(), rest.end(), kCp1251Undefined));
+        mostly = undefined > (base_ + text_.size()) / 2;
+    } else {
+        const Utf8Count count = CountWithInvalid(rest);
+        const std::size_t chars = chars_ + CountValidUtf8Chars(text_.substr(0, at)) + count.chars;
+        mostly = count.invalid > chars / 2;
+    }
+    if (mostly) {
+        throw NotText{};
+    }
+}
+
+void FieldReader::Arrived(std::size_t from, std::size_t to) {
+    const std::string_view in = text_.substr(from, to - from);
+    if (nul_.at == std::string::npos) {
+        if (const std::size_t k = in.find('\0'); k != std::string_view::npos) {
+            nul_.at = base_ + from + k;
+        }
+    }
+    if (decodedWhole_ || bad_.at != std::string::npos) {
+        return;
+    }
+    if (form_ == Form::Cp1251) {
+        if (const std::size_t k = in.find(kCp1251Undefined); k != std::string_view::npos) {
+            bad_.at = base_ + from + k;
+            JudgeReplaced();
+        }
+        return;
+    }
+    const std::size_t start = validTo_ - base_;
+    const std::string_view rest = text_.substr(start, to - start);
+    const std::size_t k = FirstInvalidUtf8(rest);
+    if (k == std::string_view::npos) {
+        validTo_ = base_ + to;
+        return;
+    }
+    // A character cut by the window's end is known only when the next bytes come.
+    const std::string_view tail = rest.substr(k);
+    if (tail.size() < 4 && std::all_of(tail.begin(), tail.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        })) {
+        validTo_ = base_ + start + k;
+        return;
+    }
+    bad_.at = base_ + start + k;
+    form_ = Form::Utf8;
+    JudgeReplaced();
+}
+
+void FieldReader::Leaving(std::size_t from, std::size_t to) {
+    for (Found* found : {&bad_, &nul_}) {
+        if (!found->pos && found->at != std::string::npos && found->at >= base_ + from &&
+            found->at < base_ + to) {
+            found->pos = WindowPositionOf(found->at - base_);
+        }
+    }
+    const std::string_view leaving = text_.substr(from, to - from);
+    if (form_ == Form::ValidUtf8 && !decodedWhole_) {
+        chars_ += CountValidUtf8Chars(leaving);
+    }
+    if (form_ == Form::Cp1251 && sample_.size() < kKoi8rSampleBytes) {
+        sample_.append(leaving.substr(0, kKoi8rSampleBytes - sample_.size()));
+    }
+}
+
+void FieldReader::Slide() {
+    if (!more_ || pos_ < windowBytes_) {
+        return;
+    }
+    Leaving(0, pos_);
+    // Called where a field begins: colAt_ is pos_.
+    baseLine_ = line_;
+    baseCol_ = colChars_;
+    const std::size_t keep = text_.size() - pos_;
+    std::memmove(window_.data(), window_.data() + pos_, keep);
+    base_ += pos_;
+    colAt_ -= pos_;
+    pos_ = 0;
+    text_ = std::string_view(window_.data(), keep);
+}
+
+SourcePos FieldReader::WindowPositionOf(std::size_t at) const {
+    std::int64_t line = baseLine_;
+    std::int64_t col = baseCol_;
+    std::size_t lineStart = 0;
+    for (std::size_t i = text_.find_first_of("\r\n"); i < at;
+         i = text_.find_first_of("\r\n", lineStart)) {
+        lineStart = i + (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1);
+        ++line;
+        col = 0;
+    }
+    return {line,
+            col + static_cast<std::int64_t>(Chars(text_.substr(lineStart, at - lineStart))) + 1};
+}
+
+void FieldReader::Drain(std::size_t from) {
+    for (;;) {
+        std::size_t to = text_.size();
+        if (form_ == Form::ValidUtf8 && !decodedWhole_) {
+            // A character cut by the window's end stays for the bytes that complete it.
+            to = std::max(from, static_cast<std::size_t>(validTo_ - base_));
+            chars_ += CountValidUtf8Chars(text_.substr(from, to - from));
+        }
+        const std::size_t keep = text_.size() - to;
+        std::memmove(window_.data(), window_.data() + to, keep);
+        base_ += to;
+        text_ = std::string_view(window_.data(), keep);
+        pos_ = 0;
+        colAt_ = 0;
+        from = 0;
+        if (!More()) {
+            return;
+        }
+    }
+}
+
+void FieldReader::FinishRead() {
+    Leaving(0, pos_);
+    Drain(pos_);
+}
+
+void FieldReader::DrainAfterFailure() {
+    Drain(0);
+}
 
 std::size_t FieldReader::FindLineEnd(std::size_t from, std::size_t to) const {
     // Texts are long and line ends in them few: the library searches for one byte fast.
@@ -178,6 +373,7 @@ bool FieldReader::BeginField(const char* expected, const char* field, const Test
     if (last_ == Separator::End || (Peek() < 0 && last_ != Separator::Comma)) {
         FailAt(fieldPos_, std::string(expected) + " (" + field + "), найден конец файла", place);
     }
+    Slide();
     return true;
 }
 
@@ -196,7 +392,10 @@ void FieldReader::EndField() {
 
 std::string_view FieldReader::ScanUnquoted() {
     const std::size_t start = pos_;
-    const std::size_t stop = FindAny(text_, pos_, ',', '\r', '\n');
+    std::size_t stop = FindAny(text_, pos_, ',', '\r', '\n');
+    while (stop == text_.size() && More()) {
+        stop = FindAny(text_, stop, ',', '\r', '\n');
+    }
     pos_ = stop;
     std::size_t last = stop;
     while (last > start && IsBlank(text_[last - 1])) {
@@ -232,7 +431,11 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
         return;
     }
     const std::size_t open = ++pos_;
-    const std::size_t close = text_.find('"', open);
+    std::size_t close = text_.find('"', open);
+    for (std::size_t searched = text_.size(); close == std::string_view::npos && More();
+         searched = text_.size()) {
+        close = text_.find('"', searched);
+    }
     if (close == std::string_view::npos) {
         Fail(std::string("файл закончился внутри текста в кавычках (") + field +
                  "): нет закрывающей кавычки",
@@ -339,18 +542,6 @@ SourcePos FieldReader::PosAt(std::size_t offset) {
     colChars_ += static_cast<std::int64_t>(Chars(text_.substr(colAt_, offset - colAt_)));
     colAt_ = offset;
     return {line_, colChars_ + 1};
-}
-
-SourcePos FieldReader::PositionOf(std::size_t offset) const {
-    std::int64_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = text_.find_first_of("\r\n"); i < offset;
-         i = text_.find_first_of("\r\n", lineStart)) {
-        lineStart = i + (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n' ? 2 : 1);
-        ++line;
-    }
-    return {line,
-            static_cast<std::int64_t>(Chars(text_.substr(lineStart, offset - lineStart))) + 1};
 }
 
 void FieldReader::Fail(const std::string& what, const TestPlace& place) const {

@@ -19,25 +19,6 @@ constexpr const char* kNotText =
     "это не текстовый файл: больше половины его знаков — не символы кодировки ";
 constexpr const char* kSaveAsText = "; сохраните тест в кодировке UTF-8 или Windows-1251";
 
-// Whether more than half of the file's characters would be shown as «�»: such a file is
-// no text, and its replacements would take three times its size.
-bool MostlyReplaced(const DecodedText& decoded) {
-    if (decoded.firstReplacement == std::string::npos) {
-        return false;
-    }
-    const std::string_view text = decoded.text;
-    if (decoded.form == TextEncoding::Cp1251) {
-        const auto undefined =
-            static_cast<std::size_t>(std::count(text.begin(), text.end(), static_cast<char>(0x98)));
-        return undefined > text.size() / 2;
-    }
-    if (decoded.validUtf8) {
-        return false;  // UTF-16 decoded whole: its few replacements cost no more room
-    }
-    const Utf8Count count = CountWithInvalid(text);
-    return count.invalid > count.chars / 2;
-}
-
 // One load in progress: the file's reader and the bank it fills.
 class Loader {
   public:
@@ -161,33 +142,89 @@ void Loader::ReadQuestion(Int16 c, Int16 q) {
     }
 }
 
+// Loads from `first` and then from the file.
+SourceMap Load(TestBank& bank, std::string first, const StreamedFile& file, std::size_t windowBytes,
+               UnusedHeader* unused) {
+    ClearBank(bank);
+    std::string start = std::move(first);
+    bool ended = !file.more;
+    const auto readMore = [&] {
+        const std::size_t have = start.size();
+        start.resize(have + windowBytes);
+        const std::size_t got = file.more(start.data() + have, windowBytes);
+        start.resize(have + got);
+        ended = got == 0;
+    };
+    // A file that could not be read to its end is told as such, whatever else it holds.
+    const auto refuseIfUnread = [&] {
+        if (std::optional<Diagnostic> unread = file.failure ? file.failure() : std::nullopt) {
+            ClearBank(bank);
+            throw DiagnosticError(*std::move(unread));
+        }
+    };
+    while (!ended && start.size() < EncodingGuess::kFirstLineBytes) {
+        readMore();
+    }
+    EncodingGuess guess = GuessEncoding(start);
+    while (!ended && guess.wantsMore) {
+        for (const std::size_t twice = 2 * start.size(); !ended && start.size() < twice;) {
+            readMore();
+        }
+        guess = GuessEncoding(start);
+    }
+    const bool utf16 =
+        guess.encoding == TextEncoding::Utf16Le || guess.encoding == TextEncoding::Utf16Be;
+    if (utf16) {
+        while (!ended) {
+            readMore();
+        }
+        refuseIfUnread();
+    }
+    if (guess.utf16WithoutMark) {
+        throw DiagnosticError({}, kUtf16WithoutMark);
+    }
+    SourceMap map;
+    map.encoding = guess.encoding;
+    std::optional<FieldReader> reader;
+    try {
+        if (utf16) {
+            reader.emplace(DecodeText(std::move(start)));
+        } else {
+            start.erase(0, guess.markLength);
+            reader.emplace(std::move(start), guess.encoding, file.more, windowBytes, file.sizeSaid);
+        }
+        try {
+            Loader(bank, *reader, map, unused).ReadHeader();
+            reader->FinishRead();
+        } catch (const DiagnosticError&) {
+            reader->DrainAfterFailure();
+            refuseIfUnread();
+            throw;
+        }
+    } catch (const FieldReader::NotText&) {
+        refuseIfUnread();
+        ClearBank(bank);
+        throw DiagnosticError(
+            {}, std::string(kNotText) +
+                    (guess.encoding == TextEncoding::Cp1251 ? "Windows-1251" : "UTF-8") +
+                    kSaveAsText);
+    }
+    refuseIfUnread();
+    map.firstReplacement = reader->FirstReplacement();
+    map.firstNul = reader->FirstNul();
+    map.looksLikeKoi8r = map.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(reader->Sample());
+    return map;
+}
+
 }  // namespace
 
 SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused) {
-    ClearBank(bank);
-    const DecodedText decoded = DecodeText(std::move(bytes), Decoding::TextByText);
-    if (decoded.guess.utf16WithoutMark) {
-        throw DiagnosticError({}, kUtf16WithoutMark);
-    }
-    if (MostlyReplaced(decoded)) {
-        throw DiagnosticError(
-            {}, std::string(kNotText) +
-                    (decoded.form == TextEncoding::Cp1251 ? "Windows-1251" : "UTF-8") +
-                    kSaveAsText);
-    }
-    FieldReader reader(decoded);
-    SourceMap map;
-    map.encoding = decoded.guess.encoding;
-    Loader(bank, reader, map, unused).ReadHeader();
-    if (decoded.firstReplacement < reader.Offset()) {
-        map.firstReplacement = reader.PositionOf(decoded.firstReplacement);
-    }
-    const std::string_view read = std::string_view(decoded.text).substr(0, reader.Offset());
-    if (const std::size_t nul = read.find('\0'); nul != std::string_view::npos) {
-        map.firstNul = reader.PositionOf(nul);
-    }
-    map.looksLikeKoi8r = map.encoding == TextEncoding::Cp1251 && LooksLikeKoi8r(read);
-    return map;
+    return Load(bank, std::move(bytes), {}, kReadWindowBytes, unused);
+}
+
+SourceMap LoadTestStream(TestBank& bank, const StreamedFile& file, std::size_t windowBytes,
+                         UnusedHeader* unused) {
+    return Load(bank, {}, file, windowBytes, unused);
 }
 
 }  // namespace zachet

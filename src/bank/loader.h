@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bank/diagnostic.h"
+#include "bank/field_reader.h"
 #include "bank/test_bank.h"
 #include "bank/text_decode.h"
 
@@ -49,7 +51,23 @@ struct UnusedHeader {
 // the bank keeps what was read up to there. A bank never holds more than 32767 questions:
 // the load fails at the count that would pass it. The bank has no place for header fields
 // 9 and 10: they go to `unused` when a caller asks for them. Files are opened through
-// OpenTestFile, which reads them with ReadWholeFile.
+// OpenTestFile, which reads them with LoadTestStream.
 SourceMap LoadTestBytes(TestBank& bank, std::string bytes, UnusedHeader* unused = nullptr);
+
+// A file read piece by piece: `more` gives its bytes, `failure` says, once they are all
+// read, why it could not be read to its end, or nothing.
+struct StreamedFile {
+    ByteSource more;
+    std::function<std::optional<Diagnostic>()> failure;
+    std::uintmax_t sizeSaid = 0;  // as its folder gave it; 0 when unknown
+};
+
+// The same for a file read window by window, with the same fields, places and messages;
+// the file is never held whole, but for UTF-16 (decoded whole) and from the first
+// character that is not text on. A failure to read the file comes first, then a file that
+// is no text, then the rest.
+SourceMap LoadTestStream(TestBank& bank, const StreamedFile& file,
+                         std::size_t windowBytes = kReadWindowBytes,
+                         UnusedHeader* unused = nullptr);
 
 }  // namespace zachet

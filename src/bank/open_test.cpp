@@ -1,5 +1,6 @@
 #include "bank/open_test.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -64,18 +65,46 @@ std::optional<Diagnostic> CheckCountSums(const TestBank& bank, const SourceMap& 
 }
 
 std::variant<OpenedTest, Diagnostic> OpenTestFile(const std::string& path) {
+    return OpenTestFile(path, {});
+}
+
+std::variant<OpenedTest, Diagnostic> OpenTestFile(
+    const std::string& path, const std::function<void(std::string_view)>& seen) {
     return Open([&](TestBank& bank) -> std::variant<SourceMap, Diagnostic> {
-        std::variant<std::string, Diagnostic> read = ReadWholeFile(PathFromUtf8(path));
-        if (auto* unread = std::get_if<Diagnostic>(&read)) {
+        std::variant<OpenedFile, Diagnostic> opened = OpenFileForReading(PathFromUtf8(path));
+        if (auto* unread = std::get_if<Diagnostic>(&opened)) {
             return *std::move(unread);
         }
-        return LoadTestBytes(bank, std::get<std::string>(std::move(read)));
+        FileBytes file(std::get<OpenedFile>(opened).in);
+        const auto more = [&](char* into, std::size_t n) {
+            const std::size_t got = file.Read(into, n);
+            if (seen) {
+                seen(std::string_view(into, got));
+            }
+            return got;
+        };
+        return LoadTestStream(
+            bank, {more, [&] { return file.Failure(); }, std::get<OpenedFile>(opened).size});
     });
 }
 
 std::variant<OpenedTest, Diagnostic> OpenTestBytes(std::string bytes) {
     return Open([&](TestBank& bank) -> std::variant<SourceMap, Diagnostic> {
         return LoadTestBytes(bank, std::move(bytes));
+    });
+}
+
+std::variant<OpenedTest, Diagnostic> OpenTestInWindows(std::string_view bytes,
+                                                       std::size_t windowBytes) {
+    return Open([&](TestBank& bank) -> std::variant<SourceMap, Diagnostic> {
+        std::size_t at = 0;
+        const auto more = [&](char* into, std::size_t n) {
+            const std::size_t got = std::min(n, bytes.size() - at);
+            std::copy_n(bytes.data() + at, got, into);
+            at += got;
+            return got;
+        };
+        return LoadTestStream(bank, {more, {}, bytes.size()}, windowBytes);
     });
 }
 

@@ -85,7 +85,7 @@ std::filesystem::path PathFromUtf8(const std::string& utf8) {
 #endif
 }
 
-std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path) {
+std::variant<OpenedFile, Diagnostic> OpenFileForReading(const std::filesystem::path& path) {
     constexpr std::uintmax_t maxBytes = kMaxFileBytes;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -101,20 +101,51 @@ std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path&
     if (!std::filesystem::is_regular_file(status)) {
         return Refusal("это не обычный файл");
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    OpenedFile file;
+    file.size = std::filesystem::file_size(path, error);
     if (error) {
         return Refusal(OpenErrorMessage(error, path));
     }
-    if (size > maxBytes) {
-        return Refusal(TooLargeMessage(size));
+    if (file.size > maxBytes) {
+        return Refusal(TooLargeMessage(file.size));
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    file.in.open(path, std::ios::binary);
+    if (!file.in) {
         const int code = errno != 0 ? errno : EACCES;
         return Refusal(OpenErrorMessage(std::error_code(code, std::generic_category()), path));
     }
-    return ReadOpenedFile(in, size, maxBytes);
+    return file;
+}
+
+std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path) {
+    std::variant<OpenedFile, Diagnostic> opened = OpenFileForReading(path);
+    if (auto* refused = std::get_if<Diagnostic>(&opened)) {
+        return *std::move(refused);
+    }
+    OpenedFile& file = std::get<OpenedFile>(opened);
+    return ReadOpenedFile(file.in, file.size, kMaxFileBytes);
+}
+
+std::size_t FileBytes::Read(char* into, std::size_t n) {
+    if (failure_) {
+        return 0;
+    }
+    // One byte past the limit tells a file that grew beyond it.
+    const std::uintmax_t left = maxBytes_ + 1 - read_;
+    const auto want = static_cast<std::size_t>(std::min<std::uintmax_t>(n, left));
+    in_.read(into, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    if (in_.bad()) {
+        failure_ = Refusal("ошибка чтения файла");
+        return 0;
+    }
+    read_ += got;
+    if (read_ > maxBytes_) {
+        failure_ = Refusal(TooLargeMessage(std::nullopt));
+        return 0;
+    }
+    return got;
 }
 
 std::variant<std::string, Diagnostic> ReadOpenedFile(std::istream& in, std::uintmax_t sizeSaid,

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,6 +23,30 @@ std::filesystem::path PathFromUtf8(const std::string& utf8);
 // any of it is read, and no more than kMaxFileBytes + 1 bytes are ever read. Only regular files are
 // read: a pipe or a device is refused before it is opened, so that none can block.
 std::variant<std::string, Diagnostic> ReadWholeFile(const std::filesystem::path& path);
+
+// A file opened for reading, after the checks ReadWholeFile makes before it reads.
+struct OpenedFile {
+    std::ifstream in;
+    std::uintmax_t size = 0;
+};
+std::variant<OpenedFile, Diagnostic> OpenFileForReading(const std::filesystem::path& path);
+
+// An opened file read piece by piece, as ReadOpenedFile reads it whole: after a failure,
+// or once it has passed maxBytes, it gives no more bytes, and Failure says why.
+class FileBytes {
+  public:
+    explicit FileBytes(std::istream& in, std::uintmax_t maxBytes = kMaxFileBytes)
+        : in_(in), maxBytes_(maxBytes) {}
+    // Up to n bytes at `into`; 0 at the end.
+    std::size_t Read(char* into, std::size_t n);
+    const std::optional<Diagnostic>& Failure() const { return failure_; }
+
+  private:
+    std::istream& in_;
+    std::uintmax_t maxBytes_;
+    std::uintmax_t read_ = 0;
+    std::optional<Diagnostic> failure_;
+};
 
 // ReadWholeFile's reading of a file it has opened, whose size was said to be `sizeSaid`:
 // read on to its end, however far that is from the size said, but refused once it passes

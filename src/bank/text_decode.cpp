@@ -212,8 +212,8 @@ EncodingGuess GuessEncoding(std::string_view bytes) {
     std::size_t invalid = 0;  // stretches that are not UTF-8
     std::size_t places = 0;   // P
     bool inPlace = false;
-    for (std::size_t i = 0;
-         i < bytes.size() && valid + invalid < EncodingGuess::kDecidingSequences;) {
+    std::size_t i = 0;
+    for (; i < bytes.size() && valid + invalid < EncodingGuess::kDecidingSequences;) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             inPlace = false;  // ASCII ends a place
             ++i;
@@ -235,6 +235,8 @@ EncodingGuess GuessEncoding(std::string_view bytes) {
     if (valid > 0 && (valid >= 4 * places || russian >= places)) {
         guess.encoding = TextEncoding::Utf8;
     }
+    // The last sequence counted may have been cut by the end of the bytes given.
+    guess.wantsMore = valid + invalid < EncodingGuess::kDecidingSequences || i + 4 > bytes.size();
     return guess;
 }
 

@@ -27,6 +27,9 @@ struct EncodingGuess {
     std::size_t markLength = 0;  // byte-order mark to skip
     // UTF-16 saved without a mark, which the program cannot read safely.
     bool utf16WithoutMark = false;
+    // Whether bytes after those given could change the guess; bytes of at least
+    // kFirstLineBytes are taken to hold the first line.
+    bool wantsMore = false;
 };
 EncodingGuess GuessEncoding(std::string_view bytes);
 

@@ -129,19 +129,14 @@ std::optional<std::string> AttemptController::OpenFile(const QString& path) {
     // Every failure ends the open silently for the window; the caller may print it.
     Diagnostic failure;
     try {
-        auto read = ReadWholeFile(PathFromUtf8(file));
-        if (auto* bytes = std::get_if<std::string>(&read)) {
-            // The very bytes that are loaded, for the records: an edited file is a new test.
-            testSha256_ = keeper_ ? QCryptographicHash::hash(QByteArrayView(*bytes),
-                                                             QCryptographicHash::Sha256)
-                                        .toHex()
-                                        .toStdString()
-                                  : std::string();
-        }
-        auto opened =
-            std::holds_alternative<std::string>(read)
-                ? OpenTestBytes(std::get<std::string>(std::move(read)))
-                : std::variant<OpenedTest, Diagnostic>(std::get<Diagnostic>(std::move(read)));
+        // The very bytes that are loaded, for the records: an edited file is a new test.
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        auto opened = OpenTestFile(file, [&](std::string_view piece) {
+            if (keeper_) {
+                digest.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
+            }
+        });
+        testSha256_ = keeper_ ? digest.result().toHex().toStdString() : std::string();
         if (auto* test = std::get_if<OpenedTest>(&opened)) {
             bank_ = std::move(test->bank);
             testFile_ = ToUtf8(where.fileName());
