@@ -166,6 +166,63 @@ std::size_t ResidentBytes() {
 }
 #endif
 
+// Everything a load gives, as text: the bank, the places of its fields and what the file
+// was read as, or the one diagnostic.
+std::string DescribeOpen(const std::variant<OpenedTest, Diagnostic>& opened) {
+    const auto pos = [](const SourcePos& p) {
+        return std::to_string(p.line) + ":" + std::to_string(p.column) + " ";
+    };
+    if (const auto* failed = std::get_if<Diagnostic>(&opened)) {
+        return "failed " + pos(failed->pos) + failed->message;
+    }
+    const auto& [bank, map] = std::get<OpenedTest>(opened);
+    std::string out = DescribeBank(bank).toStdString() + "\n";
+    for (const SourcePos& p : map.thresholds) {
+        out += pos(p);
+    }
+    out += pos(map.categoryCount);
+    for (const SourceMap::Category& c : map.categories) {
+        out += "\n" + pos(c.inUse) + pos(c.askCount) + pos(c.questionCount);
+        for (const SourceMap::Question& q : c.questions) {
+            out += pos(q.text) + pos(q.answerCount);
+        }
+    }
+    out += "\nencoding " + std::to_string(static_cast<int>(map.encoding));
+    out += " replacement " + (map.firstReplacement ? pos(*map.firstReplacement) : "none ");
+    out += " NUL " + (map.firstNul ? pos(*map.firstNul) : "none ");
+    out += map.looksLikeKoi8r ? " KOI8-R" : "";
+    return out;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) {
+        out += piece;
+    }
+    return out;
+}
+
+// A test long enough to be read in many windows, every form of field in it: quoted texts
+// over lines in each form of line end, blank lines, unquoted texts, a long text, many
+// short questions. `damage` goes inside the third question's answer as written; the
+// encoding's bytes are made first.
+std::string LongTest(bool cp1251, const std::string& damage = {}, const std::string& tail = {}) {
+    const auto encode = [&](const std::string& utf8) { return cp1251 ? EncodeCp1251(utf8) : utf8; };
+    std::string out = encode("\"" + Repeat("Ж", 6000) +
+                             "\",5\r\n#FALSE#\r\n1,2,3,4,5\r\n"
+                             "#FALSE#\r\n\"\"\r\n2\r\n\"Кат\",#TRUE#,3,3\r\n"
+                             "\"Один\r\nдва\rтри\nчетыре\",2\r\n\r\n  \r\n"
+                             "\"да\" , #TRUE#\r\n нет без кавычек ,#FALSE#\r\n" +
+                             Repeat("Щ", 3000) + ",1,\"x\",#true#\r\n\"а\",1,\"б");
+    out += damage;
+    out += encode("в\",#FALSE#\r\n\"Вторая\",#FALSE#,0,200\n");
+    for (int q = 0; q < 200; ++q) {
+        out += encode("\"Вопрос " + std::to_string(q) + "\",1,\"ответ\",#TRUE#" +
+                      (q % 3 == 0 ? "\r" : "\r\n"));
+    }
+    return out + tail;
+}
+
 }  // namespace
 
 class TestLoader : public QObject {
@@ -388,7 +445,8 @@ class TestLoader : public QObject {
                                 "\"Тег \"b\" — это\",1\n\"A\",#TRUE#\n"))
             << 3 << 7
             << "после закрывающей кавычки (текст вопроса) ожидалась запятая или конец строки, "
-               "найдено «b\" — это\"»; кавычка внутри текста или не закрыта кавычка выше? — категория 1, вопрос 1";
+               "найдено «b\" — это\"»; кавычка внутри текста или не закрыта кавычка выше? — "
+               "категория 1, вопрос 1";
         QTest::newRow("file ends inside quotes")
             << QByteArray(
                    "\"T\",5,#FALSE#,1,2,3,4,5,#FALSE#,\"\",1\n\"C\",#TRUE#,1,1\n\"Q\",1\n"
@@ -898,6 +956,61 @@ class TestLoader : public QObject {
         QCOMPARE(load.bank.Categories[2].Questions.size(), std::size_t{10000});
         QCOMPARE(load.bank.Categories[3].QuestionCount, Int16{10000});
         QVERIFY(load.bank.Categories[3].Questions.empty());
+    }
+
+    // The file comes in windows of any size, cut anywhere: in a line end, in a character,
+    // in a field, in a text over lines; what it gives is what the whole file gives.
+    void windowsReadAsTheWholeFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("window");
+        const auto add = [](const std::string& name, const std::string& bytes) {
+            for (const int window : {1, 2, 3, 7, 64, 5000}) {
+                QTest::newRow((name + ", windows of " + std::to_string(window)).c_str())
+                    << QByteArray::fromStdString(bytes) << window;
+            }
+        };
+        add("cp1251", LongTest(true));
+        add("cp1251, the undefined byte", LongTest(true, "\x98"));
+        add("cp1251, a NUL", LongTest(true, std::string(1, '\0')));
+        add("cp1251 without a last line end", LongTest(true, {}, "\"лишнее\""));
+        add("KOI8-R", LongTest(true, Repeat("\xF7\xCF\xD0\xD2\xCF\xD3 \xCF \xD4\xC5\xD3", 2000)));
+        add("UTF-8", LongTest(false, "\xF0\x9F\x98\x80"));
+        add("UTF-8 with a mark", "\xEF\xBB\xBF" + LongTest(false));
+        add("UTF-8, a stray byte", LongTest(false, "\xD0"));
+        add("UTF-8, a NUL after a stray byte", LongTest(false, std::string("\xE2\x82\0", 3)));
+        add("UTF-8, a character cut by the next one", LongTest(false, "\xF0\x9F"));
+        add("UTF-16", Utf16Bytes(LongTest(false), false));
+        // Cut among the last questions.
+        const auto cut = [](std::string bytes, const std::string& end) {
+            return bytes.substr(0, bytes.size() - 100) + end;
+        };
+        add("cut inside a quoted text", cut(LongTest(true), "\"начало"));
+        add("UTF-8 cut inside a character", cut(LongTest(false), "\"начало\xF0\x9F"));
+        add("UTF-8 cut inside a character of an unquoted text",
+            cut(LongTest(false), "\r\n\xF0\x9F"));
+        add("text after a closing quote", LongTest(true, "\" и ещё"));
+        add("a number that is none", LongTest(true, "\",x\r\n"));
+        add("cp1251, mostly the undefined byte", LongTest(true, std::string(20000, '\x98')));
+        add("cp1251, mostly the undefined byte, then cut",
+            cut(LongTest(true, std::string(20000, '\x98')), "\"начало"));
+        add("cp1251, the undefined byte only after the last field",
+            LongTest(true, {}, std::string(20000, '\x98')));
+        add("UTF-8, mostly not UTF-8",
+            "\xEF\xBB\xBF" + LongTest(false, std::string(30000, '\xC6')));
+        add("UTF-8, not UTF-8 only after the last field",
+            "\xEF\xBB\xBF" + LongTest(false, {}, std::string(30000, '\xC6')));
+        for (const std::string& path : SuiteTstFiles()) {
+            add(std::filesystem::path(path).filename().string(), SuiteFileBytes(path));
+        }
+    }
+    void windowsReadAsTheWholeFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, window);
+        const std::string whole = DescribeOpen(OpenTestBytes(bytes.toStdString()));
+        const std::string windowed = DescribeOpen(OpenTestInWindows(
+            std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())),
+            static_cast<std::size_t>(window)));
+        QCOMPARE(QString::fromStdString(windowed), QString::fromStdString(whole));
     }
 
     void failedOpenKeepsNoLargeText() {
