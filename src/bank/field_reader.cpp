@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "bank/russian_number.h"
-#include "bank/source_hints.h"
 #include "bank/utf8.h"
 
 namespace zachet {
@@ -215,8 +214,10 @@ void FieldReader::Leaving(std::size_t from, std::size_t to) {
     if (form_ == Form::ValidUtf8 && !decodedWhole_) {
         chars_ += CountValidUtf8Chars(leaving);
     }
-    if (form_ == Form::Cp1251 && sample_.size() < kKoi8rSampleBytes) {
-        sample_.append(leaving.substr(0, kKoi8rSampleBytes - sample_.size()));
+    if (form_ == Form::Cp1251 && sampled_ < kKoi8rSampleBytes) {
+        const std::string_view sample = leaving.substr(0, kKoi8rSampleBytes - sampled_);
+        CountBytes(sample_, sample);
+        sampled_ += sample.size();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "bank/diagnostic.h"
 #include "bank/int16.h"
+#include "bank/source_hints.h"
 #include "bank/text_decode.h"
 
 namespace zachet {
@@ -21,8 +22,9 @@ constexpr std::size_t kMaxTextChars = 65536;
 // and returns how many, 0 at the end.
 using ByteSource = std::function<std::size_t(char* into, std::size_t n)>;
 
-// How much of a file the reader holds at once, unless one field is longer.
-constexpr std::size_t kReadWindowBytes = std::size_t{1} << 20;
+// How much of a file the reader reads at once; it holds at most twice that, unless one
+// field is longer.
+constexpr std::size_t kReadWindowBytes = std::size_t{1} << 19;
 
 // Reads the typed fields of a test file, as UTF-8 or as cp1251 bytes (each text decoded as
 // it is taken, each invalid UTF-8 stretch one U+FFFD; columns count characters either
@@ -67,8 +69,9 @@ class FieldReader {
     // were not text, and the first NUL byte.
     std::optional<SourcePos> FirstReplacement() const { return bad_.pos; }
     std::optional<SourcePos> FirstNul() const { return nul_.pos; }
-    // The first kKoi8rSampleBytes bytes of the part read (cp1251 only).
-    const std::string& Sample() const { return sample_; }
+    // How often each byte value stands in the first kKoi8rSampleBytes bytes of the part
+    // read (cp1251 only).
+    const ByteCounts& Sample() const { return sample_; }
 
     [[noreturn]] void Fail(const std::string& what, const TestPlace& place) const;
 
@@ -142,7 +145,8 @@ class FieldReader {
     Found bad_;
     Found nul_;
     std::size_t chars_ = 0;  // UTF-8 characters before the window, while all are valid
-    std::string sample_;
+    ByteCounts sample_{};
+    std::size_t sampled_ = 0;
     std::size_t pos_ = 0;
     std::int64_t line_ = 1;
     // Columns: characters from the line's start up to colAt_.

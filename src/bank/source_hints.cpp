@@ -5,7 +5,21 @@
 
 namespace zachet {
 
+void CountBytes(ByteCounts& counts, std::string_view bytes) {
+    for (const char byte : bytes) {
+        ++counts[static_cast<unsigned char>(byte)];
+    }
+}
+
 bool LooksLikeKoi8r(std::string_view bytes) {
+    // Counted byte by byte first: the letters are then summed over 64 counts, not looked
+    // up for each of a megabyte's bytes.
+    ByteCounts counts{};
+    CountBytes(counts, bytes.substr(0, kKoi8rSampleBytes));
+    return LooksLikeKoi8r(counts);
+}
+
+bool LooksLikeKoi8r(const ByteCounts& counts) {
     // The letters of bytes C0..DF, by their case-folded alphabet index 0..31; ё aside.
     // cp1251 has А..Я there, KOI8-R its small letters in its own order.
     static constexpr std::u32string_view kKoi8Small = U"юабцдефгхийклмнопярстужвьызшэщчъ";
@@ -24,12 +38,6 @@ bool LooksLikeKoi8r(std::string_view bytes) {
         }
         return c;
     }();
-    // Counted byte by byte first: the letters are then summed over 64 counts, not looked
-    // up for each of a megabyte's bytes.
-    std::array<long, 256> counts{};
-    for (const char byte : bytes.substr(0, kKoi8rSampleBytes)) {
-        ++counts[static_cast<unsigned char>(byte)];
-    }
     long common1251 = 0;
     long commonKoi8 = 0;
     long letters = 0;

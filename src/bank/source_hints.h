@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace zachet {
 // kKoi8rSampleBytes decide: a file is in one encoding throughout.
 inline constexpr std::size_t kKoi8rSampleBytes = std::size_t{1} << 20;
 bool LooksLikeKoi8r(std::string_view bytes);
+
+// The same from the count of each byte value of the sample, counted as it was read.
+using ByteCounts = std::array<long, 256>;
+void CountBytes(ByteCounts& counts, std::string_view bytes);
+bool LooksLikeKoi8r(const ByteCounts& counts);
 
 inline constexpr const char* kKoi8rReadAsCp1251 =
     "файл похож на текст в кодировке КОИ-8, а прочитан как Windows-1251: русские буквы "
