@@ -879,6 +879,21 @@ class TestLoader : public QObject {
             QVERIFY(std::holds_alternative<std::string>(read));
             QVERIFY(std::get<std::string>(read) == content);
         }
+        // The same piece by piece, as the loader reads a file.
+        std::istringstream again(content);
+        FileBytes pieces(again, std::uintmax_t(cap));
+        std::string got;
+        std::string piece(100000, '\0');
+        while (const std::size_t n = pieces.Read(piece.data(), piece.size())) {
+            got.append(piece, 0, n);
+        }
+        QCOMPARE(pieces.Failure().has_value(), refused);
+        if (refused) {
+            QCOMPARE(QString::fromStdString(pieces.Failure()->message),
+                     u"файл слишком большой: «Зачёт» читает файлы не больше 64\u00A0МиБ"_s);
+        } else {
+            QVERIFY(got == content);
+        }
     }
 
     void textsTheWindowCannotShowAreRefused_data() {
