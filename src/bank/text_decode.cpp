@@ -265,20 +265,13 @@ char* WriteCp1251AsUtf8(char* out, std::string_view cp1251) {
     return out;
 }
 
-DecodedText DecodeText(std::string bytes, Decoding decoding) {
+DecodedText DecodeText(std::string bytes) {
     const EncodingGuess guess = GuessEncoding(bytes);
     DecodedText out;
     const std::string_view body = std::string_view(bytes).substr(guess.markLength);
     switch (guess.encoding) {
         case TextEncoding::Utf8:
-            if (decoding == Decoding::TextByText) {
-                bytes.erase(0, guess.markLength);
-                out.firstReplacement = FirstInvalidUtf8(bytes);
-                out.validUtf8 = out.firstReplacement == std::string::npos;
-                out.text = std::move(bytes);
-            } else {
-                out = DecodeUtf8(std::move(bytes), guess.markLength);
-            }
+            out = DecodeUtf8(std::move(bytes), guess.markLength);
             break;
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be:
@@ -286,19 +279,12 @@ DecodedText DecodeText(std::string bytes, Decoding decoding) {
             break;
         case TextEncoding::Cp1251: {
             const std::size_t undefined = body.find(static_cast<char>(kCp1251Undefined));
-            if (decoding == Decoding::TextByText) {
-                out.text = std::move(bytes);
-                out.form = TextEncoding::Cp1251;
-                out.firstReplacement = undefined;
-                out.validUtf8 = false;
-            } else {
-                const std::size_t split = std::min(undefined, body.size());
-                AppendCp1251AsUtf8(out.text, body.substr(0, split));
-                if (undefined != std::string_view::npos) {
-                    out.firstReplacement = out.text.size();
-                }
-                AppendCp1251AsUtf8(out.text, body.substr(split));
+            const std::size_t split = std::min(undefined, body.size());
+            AppendCp1251AsUtf8(out.text, body.substr(0, split));
+            if (undefined != std::string_view::npos) {
+                out.firstReplacement = out.text.size();
             }
+            AppendCp1251AsUtf8(out.text, body.substr(split));
             break;
         }
     }

@@ -33,20 +33,11 @@ struct EncodingGuess {
 };
 EncodingGuess GuessEncoding(std::string_view bytes);
 
-// What DecodeText does with cp1251 and UTF-8: decode them whole like UTF-16, or keep their
-// bytes for a reader that decodes each text as it takes it (AppendCp1251AsUtf8,
-// AppendValidUtf8). In both a separator is one ASCII byte that no character's bytes can
-// hold, and an invalid stretch ends at ASCII, so a reader finds the same fields and
-// places in the bytes as in their decoding, and the file is not held twice.
-enum class Decoding { Whole, TextByText };
-
-// A file's text, its mark left out: valid UTF-8, or the bytes when kept.
+// A file's text, its mark left out, as valid UTF-8. (The loader does not decode a cp1251
+// or UTF-8 file whole: its reader decodes each text as it takes it.)
 struct DecodedText {
     std::string text;
     EncodingGuess guess;
-    // What text holds: UTF-8 (valid unless bytes were kept) or cp1251 bytes.
-    TextEncoding form = TextEncoding::Utf8;
-    bool validUtf8 = true;  // UTF-8 without a stretch that is not
     // Offset in text of the first character that stands for bytes that were not text (a
     // U+FFFD put in, a stretch that is not UTF-8, or cp1251's undefined byte 0x98), or npos.
     std::size_t firstReplacement = std::string::npos;
@@ -55,7 +46,7 @@ struct DecodedText {
 // Decides the encoding and decodes the whole text at once; whatever is not a character of
 // the encoding (cp1251's undefined 0x98 included) becomes U+FFFD. UTF-16 without a mark is
 // decoded in the byte order its first line shows. Valid UTF-8 is kept without a copy.
-DecodedText DecodeText(std::string bytes, Decoding decoding = Decoding::Whole);
+DecodedText DecodeText(std::string bytes);
 
 // Appends cp1251 bytes to out as UTF-8; 0x98, undefined in cp1251, becomes U+FFFD.
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
