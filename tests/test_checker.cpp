@@ -102,8 +102,8 @@ class TestChecker : public QObject {
         QTest::newRow("asked below -32768")
             << QByteArray::fromStdString(
                    TestFile("1,2,3,4,5", 2, "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,0\n"))
-            << ":3:12: ошибка: всего задаваемых вопросов меньше \u221232\u00A0768: «Зачёт» не сможет "
-               "показать их число";
+            << ":3:12: ошибка: всего задаваемых вопросов меньше \u221232\u00A0768: «Зачёт» не "
+               "сможет показать их число";
         // The stored sum is taken first, as the summary shows it: the ask counts that
         // would cross later are never reached.
         std::string many;
@@ -114,8 +114,8 @@ class TestChecker : public QObject {
             << QByteArray::fromStdString(TestFile("1,2,3,4,5", 3,
                                                   "\"A\",#TRUE#,-32768,0\n\"B\",#TRUE#,-1,32767\n" +
                                                       many + "\"C\",#TRUE#,0,1\n\"\",0\n"))
-            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать их "
-               "число";
+            << ":32771:14: ошибка: всего вопросов больше 32\u00A0767: «Зачёт» не сможет показать "
+               "их число";
     }
     void countsBeyond16BitsAreRefusedAtTheCountThatCrosses() {
         QFETCH(QByteArray, bytes);
