@@ -9,7 +9,9 @@
    single-threaded one whose caller pumps messages, 2: UiaFind of the window's children.
    Exit code 0 when the tree was walked, 3 when only part of it answered, 2 when nothing
    did (no window, no node). */
+/* windows.h first: the others build on its types. */
 #include <windows.h>
+
 #include <ole2.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -23,7 +25,7 @@ static struct UiaCondition true_condition = {ConditionType_True};
 static PROPERTYID properties[] = {UIA_NamePropertyId, UIA_ControlTypePropertyId};
 
 /* A line on standard output in UTF-8, whatever the code pages say. */
-static void say(const WCHAR *format, ...) {
+static void say(const WCHAR* format, ...) {
     WCHAR text[1024];
     char bytes[4096];
     va_list args;
@@ -40,7 +42,7 @@ static void say(const WCHAR *format, ...) {
     }
 }
 
-static void at(const WCHAR *what) {
+static void at(const WCHAR* what) {
     lstrcpynW(step, what, 256);
 }
 
@@ -55,7 +57,8 @@ static void describe(HUIANODE node, int depth) {
     if (SUCCEEDED(UiaGetPropertyValue(node, UIA_NamePropertyId, &v)) && V_VT(&v) == VT_BSTR)
         n += _snwprintf(line + n, 512 - n, L" name=«%ls»", V_BSTR(&v));
     VariantClear(&v);
-    if (SUCCEEDED(UiaGetPropertyValue(node, UIA_ToggleToggleStatePropertyId, &v)) && V_VT(&v) == VT_I4)
+    if (SUCCEEDED(UiaGetPropertyValue(node, UIA_ToggleToggleStatePropertyId, &v)) &&
+        V_VT(&v) == VT_I4)
         n += _snwprintf(line + n, 512 - n, L" toggle=%ld", V_I4(&v));
     VariantClear(&v);
     if (SUCCEEDED(UiaGetPropertyValue(node, UIA_SelectionItemIsSelectedPropertyId, &v)) &&
@@ -67,7 +70,7 @@ static void describe(HUIANODE node, int depth) {
 }
 
 /* The element UiaNavigate or UiaFind returned in the first row of its data, or NULL. */
-static HUIANODE first_node(SAFEARRAY *data) {
+static HUIANODE first_node(SAFEARRAY* data) {
     LONG index[2] = {0, 0};
     VARIANT v;
     HUIANODE node = NULL;
@@ -82,9 +85,9 @@ static HUIANODE first_node(SAFEARRAY *data) {
 }
 
 static HUIANODE navigate(HUIANODE node, enum NavigateDirection direction) {
-    struct UiaCacheRequest request = {&true_condition, TreeScope_Element, properties, 2, NULL, 0,
-                                      AutomationElementMode_Full};
-    SAFEARRAY *data = NULL;
+    struct UiaCacheRequest request = {
+        &true_condition, TreeScope_Element, properties, 2, NULL, 0, AutomationElementMode_Full};
+    SAFEARRAY* data = NULL;
     BSTR tree = NULL;
     HRESULT hr = UiaNavigate(node, direction, &true_condition, &request, &data, &tree);
     SysFreeString(tree);
@@ -110,8 +113,8 @@ static void walk(HUIANODE node, int depth) {
 
 /* The same children through UiaFind, in case navigation does not answer. */
 static void find_children(HUIANODE root) {
-    struct UiaCacheRequest request = {&true_condition, TreeScope_Element, properties, 2, NULL, 0,
-                                      AutomationElementMode_Full};
+    struct UiaCacheRequest request = {
+        &true_condition, TreeScope_Element, properties, 2, NULL, 0, AutomationElementMode_Full};
     struct UiaFindParams params = {1, FALSE, TRUE, &true_condition};
     SAFEARRAY *data = NULL, *offsets = NULL, *trees = NULL;
     LONG low = 0, high = -1, i;
@@ -143,8 +146,8 @@ struct attempt {
 };
 
 /* Runs in a thread of its own with its own message loop around the calls. */
-static DWORD WINAPI run(void *arg) {
-    const struct attempt *a = arg;
+static DWORD WINAPI run(void* arg) {
+    const struct attempt* a = arg;
     HUIANODE root = NULL;
     CoInitializeEx(NULL, a->apartment);
     at(L"UiaNodeFromHandle");
@@ -178,10 +181,10 @@ static BOOL wait_for(HANDLE thread, DWORD milliseconds) {
     }
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     static const struct attempt attempts[] = {
         {COINIT_MULTITHREADED, 0}, {COINIT_APARTMENTTHREADED, 0}, {COINIT_MULTITHREADED, 1}};
-    static const WCHAR *names[] = {L"UiaNavigate, MTA", L"UiaNavigate, STA", L"UiaFind, MTA"};
+    static const WCHAR* names[] = {L"UiaNavigate, MTA", L"UiaNavigate, STA", L"UiaFind, MTA"};
     const int which = argc > 1 ? atoi(argv[1]) : 0;
     const DWORD bound = 1000 * (argc > 2 ? atoi(argv[2]) : 20);
     HANDLE thread;
@@ -194,7 +197,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     say(L"== %ls", names[which]);
-    thread = CreateThread(NULL, 0, run, (void *)&attempts[which], 0, NULL);
+    thread = CreateThread(NULL, 0, run, (void*)&attempts[which], 0, NULL);
     if (!wait_for(thread, bound)) {
         say(L"не ответил за %lu с на шаге «%ls»; элементов: %ld", bound / 1000, step, elements);
         ExitProcess(elements > 0 ? 3 : 2);
