@@ -35,6 +35,54 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
   private slots:
+    // How a tool's words read: operands as they are, `--v` with the value it takes as
+    // «--v=value», any other option as «[name]» (refusing a value), a refusal as «!reason».
+    void readsOptionsAndOperands_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("operands and a lone dash")
+            << QStringList{u"a.tst"_s, u"-"_s} << u"a.tst ; -"_s;
+        QTest::newRow("value in the next word")
+            << QStringList{u"--v"_s, u"x y"_s, u"b"_s} << u"--v=x y ; b"_s;
+        QTest::newRow("value after =") << QStringList{u"--v=-3"_s, u"b"_s} << u"--v=-3 ; b"_s;
+        QTest::newRow("empty value after =") << QStringList{u"--v="_s} << u"--v="_s;
+        QTest::newRow("a value may look like an option")
+            << QStringList{u"--v"_s, u"--"_s, u"--x"_s} << u"--v=-- ; [--x]"_s;
+        QTest::newRow("everything after -- is an operand")
+            << QStringList{u"--"_s, u"--v"_s, u"--"_s, u"-x"_s} << u"--v ; -- ; -x"_s;
+        QTest::newRow("a short option keeps its =") << QStringList{u"-x=1"_s} << u"[-x=1]"_s;
+        QTest::newRow("value missing at the end")
+            << QStringList{u"a"_s, u"--v"_s} << u"a ; !у параметра «--v» не указано значение"_s;
+        QTest::newRow("flag written with a value")
+            << QStringList{u"--flag=1"_s} << u"!параметр «--flag» пишется без значения"_s;
+        QTest::newRow("flag without a value") << QStringList{u"--flag"_s} << u"[--flag]"_s;
+    }
+    void readsOptionsAndOperands() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, read);
+        std::vector<CommandArgument> arguments;
+        for (const QString& w : words) {
+            arguments.push_back({w.toStdString(), false});
+        }
+        OptionReader reader(std::move(arguments));
+        QStringList parts;
+        try {
+            while (reader.Next()) {
+                if (reader.AtOperand()) {
+                    parts << QString::fromStdString(reader.Operand().text);
+                } else if (reader.Option() == "--v") {
+                    parts << u"--v="_s + QString::fromStdString(reader.Value());
+                } else {
+                    reader.RefuseValue();
+                    parts << u"["_s + QString::fromStdString(reader.Option()) + u"]"_s;
+                }
+            }
+        } catch (const UsageError& e) {
+            parts << u"!"_s + QString::fromStdString(e.Message());
+        }
+        QCOMPARE(parts.join(u" ; "_s), read);
+    }
+
     void splitsAsTheRuntimeDoes_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("arguments");

@@ -25,6 +25,47 @@ void AppendUtf16(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
+bool OptionReader::Next() {
+    if (started_) {
+        ++at_;
+    }
+    started_ = true;
+    inlineValue_.reset();
+    option_.clear();
+    if (at_ < arguments_.size() && !onlyOperands_ && arguments_[at_].text == "--") {
+        onlyOperands_ = true;
+        ++at_;
+    }
+    if (at_ >= arguments_.size()) {
+        return false;
+    }
+    if (!AtOperand()) {
+        option_ = arguments_[at_].text;
+        if (const std::size_t eq = option_.find('=');
+            option_.starts_with("--") && eq != std::string::npos) {
+            inlineValue_ = option_.substr(eq + 1);
+            option_.resize(eq);
+        }
+    }
+    return true;
+}
+
+std::string OptionReader::Value() {
+    if (inlineValue_) {
+        return *inlineValue_;
+    }
+    if (at_ + 1 >= arguments_.size()) {
+        throw UsageError("у параметра «" + option_ + "» не указано значение");
+    }
+    return arguments_[++at_].text;
+}
+
+void OptionReader::RefuseValue() const {
+    if (inlineValue_) {
+        throw UsageError("параметр «" + option_ + "» пишется без значения");
+    }
+}
+
 std::vector<CommandArgument> SplitWindowsCommandLine(std::u16string_view line) {
     std::size_t i = 0;
     // The program's name ends at the next quote if it starts with one, else at a blank;

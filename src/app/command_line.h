@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zachet {
@@ -34,6 +36,46 @@ std::vector<CommandArgument> ProgramArguments(int argc, char** argv);
 // matches nothing stays as it was, to be reported like any missing file. Elsewhere the
 // argument itself.
 std::vector<std::string> ExpandFileArgument(const CommandArgument& argument);
+
+// A wrong command line, with the reason to print before the usage.
+class UsageError {
+  public:
+    explicit UsageError(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const { return message_; }
+
+  private:
+    std::string message_;
+};
+
+// A tool's arguments read one at a time: an operand (a file or a folder) is a word that
+// does not start with `-`, a lone `-`, or anything after `--`; an option may carry its
+// value as `--name=value` or in the word after it.
+class OptionReader {
+  public:
+    explicit OptionReader(std::vector<CommandArgument> arguments)
+        : arguments_(std::move(arguments)) {}
+
+    // Steps to the next argument, past a `--`; false at the end.
+    bool Next();
+    bool AtOperand() const { return onlyOperands_ || !IsOption(arguments_[at_].text); }
+    const CommandArgument& Operand() const { return arguments_[at_]; }
+    // The option's name, without a value written after `=`.
+    const std::string& Option() const { return option_; }
+    // The option's value; UsageError when there is none.
+    std::string Value();
+    // UsageError when the option was written with `=value`.
+    void RefuseValue() const;
+
+  private:
+    static bool IsOption(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
+
+    std::vector<CommandArgument> arguments_;
+    std::size_t at_ = 0;
+    bool started_ = false;
+    bool onlyOperands_ = false;
+    std::string option_;
+    std::optional<std::string> inlineValue_;
+};
 
 // The portable parts of the above, kept apart to be tested on every system.
 

@@ -156,43 +156,16 @@ struct Arguments {
     bool version = false;
 };
 
-class UsageError {
-  public:
-    explicit UsageError(std::string message) : message_(std::move(message)) {}
-    const std::string& Message() const { return message_; }
-
-  private:
-    std::string message_;
-};
-
-Arguments ParseArguments(int argc, char** argv) {
+Arguments ParseArguments(std::vector<CommandArgument> arguments) {
     Arguments a;
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
-            a.files.push_back(arg);
+    OptionReader reader(std::move(arguments));
+    while (reader.Next()) {
+        if (reader.AtOperand()) {
+            a.files.push_back(reader.Operand().text);
             continue;
         }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('=');
-            arg.starts_with("--") && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto value = [&]() -> std::string {
-            if (inlineValue) {
-                return *inlineValue;
-            }
-            if (i + 1 >= argc) {
-                throw UsageError("у параметра «" + arg + "» не указано значение");
-            }
-            return argv[++i];
-        };
+        const std::string& arg = reader.Option();
+        const auto value = [&] { return reader.Value(); };
         const auto number = [&](const std::string& v, bool allowNegative) {
             const auto n = ParseInt16(v);
             if (!n || (!allowNegative && *n < 0)) {
@@ -211,8 +184,8 @@ Arguments ParseArguments(int argc, char** argv) {
         };
         const bool flag = arg == "--help" || arg == "--version" || arg == "--strict" ||
                           arg == "--utf8" || arg == "--keep-order";
-        if (flag && inlineValue) {
-            throw UsageError("параметр «" + arg + "» пишется без значения");
+        if (flag) {
+            reader.RefuseValue();
         }
         if (arg == "--help") {
             a.help = true;
@@ -357,7 +330,7 @@ int Run(const Arguments& a) {
 int main(int argc, char** argv) {
     PrepareConsoleOutput();
     try {
-        const Arguments a = ParseArguments(argc, argv);
+        const Arguments a = ParseArguments(ProgramArguments(argc, argv));
         if (a.help) {
             PrintHelp(std::cout);
             return kExitOk;

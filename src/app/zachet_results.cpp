@@ -65,47 +65,20 @@ struct Arguments {
     bool version = false;
 };
 
-class UsageError {
-  public:
-    explicit UsageError(std::string message) : message_(std::move(message)) {}
-    const std::string& Message() const { return message_; }
-
-  private:
-    std::string message_;
-};
-
-Arguments ParseArguments(const std::vector<CommandArgument>& arguments) {
+Arguments ParseArguments(std::vector<CommandArgument> arguments) {
     Arguments a;
-    bool onlyFolders = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string arg = arguments[i].text;
-        if (onlyFolders || arg.size() < 2 || arg[0] != '-') {
-            for (std::string& folder : ExpandFileArgument(arguments[i])) {
+    OptionReader reader(std::move(arguments));
+    while (reader.Next()) {
+        if (reader.AtOperand()) {
+            for (std::string& folder : ExpandFileArgument(reader.Operand())) {
                 a.folders.push_back(std::move(folder));
             }
             continue;
         }
-        if (arg == "--") {
-            onlyFolders = true;
-            continue;
-        }
-        std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('=');
-            arg.starts_with("--") && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto value = [&]() -> std::string {
-            if (inlineValue) {
-                return *inlineValue;
-            }
-            if (i + 1 >= arguments.size()) {
-                throw UsageError("у параметра «" + arg + "» не указано значение");
-            }
-            return arguments[++i].text;
-        };
-        if ((arg == "--help" || arg == "--version") && inlineValue) {
-            throw UsageError("параметр «" + arg + "» пишется без значения");
+        const std::string& arg = reader.Option();
+        const auto value = [&] { return reader.Value(); };
+        if (arg == "--help" || arg == "--version") {
+            reader.RefuseValue();
         }
         if (arg == "--help") {
             a.help = true;
