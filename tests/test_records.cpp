@@ -15,6 +15,7 @@
 #include "records/local_time.h"
 #include "records/record_json.h"
 #include "records/record_name.h"
+#include "records/record_text.h"
 
 #if !defined(Q_OS_WIN)
 #include <sys/stat.h>
@@ -466,9 +467,16 @@ class TestRecords : public QObject {
                         whole.count(entry.path()) != 0) {
                         continue;
                     }
+                    const RecordReading read = ReadRecordFile(entry.path());
+                    const auto* error = std::get_if<RecordError>(&read);
+                    // Windows refuses to open a file whose writer still holds it, just
+                    // after its rename: not a half record, so it is read again later.
+                    if (error && error->Reason == record_text::kCannotOpen) {
+                        continue;
+                    }
                     whole.insert(entry.path());
                     ++seen;
-                    if (!std::holds_alternative<AttemptRecord>(ReadRecordFile(entry.path()))) {
+                    if (error) {
                         ++broken;
                     }
                 }

@@ -112,9 +112,11 @@ std::optional<CreateFailure> CreateFileDurably(const std::filesystem::path& fold
     DWORD error = ERROR_FILE_EXISTS;
     for (int n = 0; n < 16 && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS); ++n) {
         const std::string tempName = "." + name + (n == 0 ? "" : "." + std::to_string(n)) + ".tmp";
+        // Shared for reading: once renamed, the record is whole and flushed, and a reader
+        // that opens it before this handle is closed must not be refused.
         temp = CreateFileW((folder / std::filesystem::u8path(tempName)).wstring().c_str(),
-                           GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+                           GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
         error = temp == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     }
     if (error == ERROR_ACCESS_DENIED) {
