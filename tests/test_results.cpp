@@ -593,6 +593,8 @@ class TestResults : public QObject {
         QTest::newRow("two") << 2 << u"1 из 2 попыток."_s;
         QTest::newRow("eleven") << 11 << u"1 из 11 попыток."_s;
         QTest::newRow("twenty-one") << 21 << u"1 из 21 попытки."_s;
+        // Digit groups held together, as the tools write counts.
+        QTest::newRow("ten thousand") << 10000 << u"1 из 10\u00A0000 попыток."_s;
     }
 
     // One student's attempts: the first finished one is analysed, out of all of them.
@@ -619,6 +621,9 @@ class TestResults : public QObject {
         QVERIFY(
             chart.contains(u"aria-label=\"Число учеников с оценкой: 0 — 0; 1 — 0; 2 — 1; 3 — 2; "
                            "4 — 4; 5 — 2.\""_s));
+        const QString large = Q(GradeChart({0, 0, 0, 0, 0, 12000}));
+        QVERIFY(large.contains(u"5 — 12\u00A0000."_s));
+        QVERIFY(large.contains(u">12\u00A0000</text>"_s));
     }
 };
 

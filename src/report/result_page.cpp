@@ -88,7 +88,7 @@ std::string MarkCounts(const QuestionStats& q) {
     std::string out;
     for (const auto& [answer, count] : q.marked) {
         out += (out.empty() ? "" : ", ") + std::string("№") + std::string(kNoBreakSpace) +
-               std::to_string(answer) + " — " + std::to_string(count);
+               std::to_string(answer) + " — " + MessageNumber(count);
     }
     return out.empty() ? "—" : out;
 }
@@ -101,7 +101,7 @@ std::string Wording(const Вопрос& question, const QuestionStats& q) {
         const int marked = it == q.marked.end() ? 0 : it->second;
         out += std::string(right ? "<li class=\"right\">" : "<li>") + "<span class=\"text\">" +
                EscapeHtml(question.Answers[i]) + "</span>" + (right ? " (верный)" : "") +
-               " — отмечен " + std::to_string(marked) + "</li>";
+               " — отмечен " + MessageNumber(marked) + "</li>";
     }
     return out + "</ol>";
 }
@@ -122,7 +122,7 @@ std::string QuestionRows(const VersionReport& v, const QuestionSource* source) {
             out += question ? "<td>" + Wording(*question, q) + "</td>"
                             : Cell("нет такого вопроса в файле");
         }
-        out += Cell(std::to_string(q.answered), true) + Cell(std::to_string(q.correct), true);
+        out += Cell(MessageNumber(q.answered), true) + Cell(MessageNumber(q.correct), true);
         out += Cell(FigureText(q.facility), true);
         out += Cell(q.discrimination ? FigureText(*q.discrimination) : "—", true);
         out += Cell(MarkCounts(q));
@@ -139,7 +139,8 @@ std::string VersionSection(const VersionReport& v, const QuestionSource* source)
            ", SHA-256: <span class=\"hash\">" + EscapeHtml(v.sha256) + "</span></p>\n";
     out += "<h3>Оценки</h3>\n" + GradeChart(v.grades);
     out += "<p class=\"note\">По первой законченной попытке каждого ученика: " +
-           std::to_string(v.analysed.size()) + " из " + std::to_string(v.attempts.size()) + " " +
+           MessageNumber(static_cast<long>(v.analysed.size())) + " из " +
+           MessageNumber(static_cast<long>(v.attempts.size())) + " " +
            std::string(NounFor(static_cast<long>(v.attempts.size()), kOutOfAttempts)) + ".</p>\n";
     out += "<h3>Попытки</h3>\n" + AttemptRows(v);
     out += "<h3>Вопросы</h3>\n";
@@ -195,7 +196,7 @@ std::string GradeChart(const std::array<int, 6>& grades) {
     const int height = kTop + kPlot + 28;
     std::string label = "Число учеников с оценкой:";
     for (std::size_t g = 0; g < grades.size(); ++g) {
-        label += " " + std::to_string(g) + " — " + std::to_string(grades[g]) +
+        label += " " + std::to_string(g) + " — " + MessageNumber(grades[g]) +
                  (g + 1 < grades.size() ? ";" : ".");
     }
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" +
@@ -213,7 +214,7 @@ std::string GradeChart(const std::array<int, 6>& grades) {
                "\" width=\"" + std::to_string(kBarWidth) + "\" height=\"" + std::to_string(h) +
                "\" fill=\"#4a7bb7\"/>\n";
         out += "<text x=\"" + std::to_string(mid) + "\" y=\"" + std::to_string(base - h - 6) +
-               "\" text-anchor=\"middle\" font-size=\"14\">" + std::to_string(grades[g]) +
+               "\" text-anchor=\"middle\" font-size=\"14\">" + MessageNumber(grades[g]) +
                "</text>\n";
         out += "<text x=\"" + std::to_string(mid) + "\" y=\"" + std::to_string(base + 20) +
                "\" text-anchor=\"middle\" font-size=\"14\" font-weight=\"bold\">" +
@@ -238,11 +239,12 @@ std::string ResultPage(const std::vector<VersionReport>& versions,
         "<title>Результаты тестирования</title>\n<style>";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<h1>Результаты тестирования</h1>\n";
-    out += "<p>Попыток: " + std::to_string(attempts);
+    out += "<p>Попыток: " + MessageNumber(static_cast<long>(attempts));
     if (unfinished > 0) {
-        out += ", из них не завершено (выделены в таблицах): " + std::to_string(unfinished);
+        out += ", из них не завершено (выделены в таблицах): " +
+               MessageNumber(static_cast<long>(unfinished));
     }
-    out += ". Версий тестов: " + std::to_string(versions.size()) + ".</p>\n";
+    out += ". Версий тестов: " + MessageNumber(static_cast<long>(versions.size())) + ".</p>\n";
     out +=
         "<p class=\"note\">Лёгкость — доля верных ответов на вопрос. Различение — "
         "точечно-бисериальная корреляция ответа на вопрос с долей верных ответов на "

@@ -146,9 +146,10 @@ std::string AttemptTable(const std::vector<Attempt>& attempts) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out += line(rows[i], !attempts[i].Finished());
     }
-    out += "\nПопыток: " + std::to_string(attempts.size());
+    out += "\nПопыток: " + MessageNumber(static_cast<long>(attempts.size()));
     if (unfinished > 0) {
-        out += ", из них не завершено (отмечены «!»): " + std::to_string(unfinished);
+        out +=
+            ", из них не завершено (отмечены «!»): " + MessageNumber(static_cast<long>(unfinished));
     }
     return out + "\n";
 }
