@@ -70,7 +70,7 @@ TestBank FullCategory() {
         Вопрос q;
         q.Text = "Вопрос номер " + std::to_string(i) + ": какое из утверждений верно?";
         for (int k = 0; k < 6; ++k) {
-            q.Answers.push_back("Вариант ответа " + std::to_string(k) + " к вопросу");
+            q.Answers.emplace_back("Вариант ответа " + std::to_string(k) + " к вопросу");
             q.Correct.push_back(k == i % 6);
         }
         q.AnswerCount = 6;

@@ -78,7 +78,7 @@ QString FocusName(const Session& s) {
 QString CurrentQuestion(const Session& s) {
     const AttemptState& st = s.controller.State();
     return QString::fromStdString(
-        st.AttemptQuestions[static_cast<std::size_t>(st.CurrentIndex)].Text);
+        std::string(st.AttemptQuestions[static_cast<std::size_t>(st.CurrentIndex)].Text));
 }
 
 void Key(Session& s, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -581,16 +581,15 @@ class TestAccessibility : public QObject {
         Key(s, Qt::Key_Down);  // the next answer takes the focus
         Key(s, Qt::Key_R, Qt::ControlModifier);
         const bool checks = CurrentQuestion(s) == u"Какие числа чётные"_s;
-        QCOMPARE(
-            heard(),
-            u"Вопрос 1 из 3. %1%2 %3 %4 2: %5, не %6."_s.arg(
-                CurrentQuestion(s), checks ? u"."_s : QString(),
-                checks ? u"У вопроса 3 ответа."_s : u"У вопроса 2 ответа."_s,
-                checks ? u"Можно выбрать несколько ответов."_s : u"Можно выбрать один ответ."_s,
-                checks
-                    ? u"4"_s
-                    : QString::fromStdString(s.controller.State().AttemptQuestions[0].Answers[1]),
-                checks ? u"отмечен"_s : u"выбран"_s));
+        QCOMPARE(heard(), u"Вопрос 1 из 3. %1%2 %3 %4 2: %5, не %6."_s.arg(
+                              CurrentQuestion(s), checks ? u"."_s : QString(),
+                              checks ? u"У вопроса 3 ответа."_s : u"У вопроса 2 ответа."_s,
+                              checks ? u"Можно выбрать несколько ответов."_s
+                                     : u"Можно выбрать один ответ."_s,
+                              checks ? u"4"_s
+                                     : QString::fromStdString(std::string(
+                                           s.controller.State().AttemptQuestions[0].Answers[1])),
+                              checks ? u"отмечен"_s : u"выбран"_s));
 
         Key(s, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(heard(), u"Отвечено 0 из 3; без ответа: вопросы 1, 2 и 3."_s);

@@ -1,13 +1,18 @@
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "attempt/attempt_text.h"
 #include "attempt/clock.h"
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
+#include "bank/loader.h"
 #include "bank_builder.h"
+#include "bank_listing.h"
 #include "scripted_random.h"
 
 using namespace zachet;
@@ -19,9 +24,43 @@ namespace {
 std::vector<std::string> Texts(const AttemptState& s) {
     std::vector<std::string> out;
     for (const auto& q : s.AttemptQuestions) {
-        out.push_back(q.Text);
+        out.emplace_back(q.Text);
     }
     return out;
+}
+
+// Every text of the attempt's questions, each answer after its question.
+std::vector<std::string> AllTexts(const AttemptState& s) {
+    std::vector<std::string> out;
+    for (const auto& q : s.AttemptQuestions) {
+        out.emplace_back(q.Text);
+        out.insert(out.end(), q.Answers.begin(), q.Answers.end());
+    }
+    return out;
+}
+
+// A test of three questions whose texts are too long to be kept inside their strings, so
+// that they live in the bank's arena.
+std::string LongTextsTest(const std::string& which) {
+    std::string file = "\"Тест " + which +
+                       "\"\r\n0\r\n#FALSE#\r\n1,1,2,2,3\r\n#FALSE#\r\n\"\"\r\n1\r\n" +
+                       "\"Категория\",#TRUE#,3,3\r\n";
+    for (int q = 1; q <= 3; ++q) {
+        const std::string n = std::to_string(q);
+        file += "\"Вопрос " + n + " теста " + which + ", длиннее короткой строки\",2\r\n";
+        file += "\"Верный ответ на вопрос " + n + " теста " + which + "\",#TRUE#\r\n";
+        file += "\"Неверный ответ на вопрос " + n + " теста " + which + "\",#FALSE#\r\n";
+    }
+    return file;
+}
+
+enum class BankFate { Cleared, Reloaded, Destroyed, MovedAway, MovedOver, Copied, CopiedOver };
+
+bool AllOnTheHeap(const Вопрос& q) {
+    const auto onHeap = [](const std::pmr::string& text) {
+        return text.get_allocator().resource() == std::pmr::get_default_resource();
+    };
+    return onHeap(q.Text) && std::all_of(q.Answers.begin(), q.Answers.end(), onHeap);
 }
 
 // An attempt of one question with the given correct flags.
@@ -153,9 +192,86 @@ class TestAttempt : public QObject {
         s.AttemptQuestions[0].SeveralCorrect = true;
         s.AttemptQuestions[0].Answers[0] = "changed";
         QVERIFY(!bank.Categories[0].Questions[0].SeveralCorrect);
-        QCOMPARE(bank.Categories[0].Questions[0].Answers[0], std::string("a0/0"));
+        QCOMPARE(std::string(bank.Categories[0].Questions[0].Answers[0]), std::string("a0/0"));
         ClearBank(bank);
-        QCOMPARE(s.AttemptQuestions[0].Text, std::string("a0"));
+        QCOMPARE(std::string(s.AttemptQuestions[0].Text), std::string("a0"));
+    }
+
+    // The bank frees its texts all at once, with its arena: whatever becomes of the bank,
+    // the attempt's copies keep theirs, and a bank that received texts reads them.
+    void attemptOutlivesWhatBecomesOfItsBank_data() {
+        QTest::addColumn<BankFate>("fate");
+        QTest::newRow("cleared") << BankFate::Cleared;
+        QTest::newRow("reloaded") << BankFate::Reloaded;
+        QTest::newRow("destroyed") << BankFate::Destroyed;
+        QTest::newRow("moved away") << BankFate::MovedAway;
+        QTest::newRow("moved over") << BankFate::MovedOver;
+        QTest::newRow("copied") << BankFate::Copied;
+        QTest::newRow("copied over") << BankFate::CopiedOver;
+    }
+
+    void attemptOutlivesWhatBecomesOfItsBank() {
+        QFETCH(BankFate, fate);
+        auto bank = std::make_unique<TestBank>(LoadTstBytes(LongTextsTest("первого")));
+        const Вопрос& stored = bank->Categories.at(0).Questions.at(0);
+        QVERIFY(bank->Texts.Resource() != std::pmr::get_default_resource());
+        QCOMPARE(stored.Text.get_allocator().resource(), bank->Texts.Resource());
+        QCOMPARE(stored.Answers.at(1).get_allocator().resource(), bank->Texts.Resource());
+        const QString first = DescribeBank(*bank);
+        const QString second = DescribeBank(LoadTstBytes(LongTextsTest("второго")));
+
+        AttemptState s;
+        UniformRandom r;
+        r.SeedRandom(7.5);
+        BuildQuestionList(s, *bank, r);
+        QCOMPARE(s.AttemptSize, Int16{3});
+        QVERIFY(std::all_of(s.AttemptQuestions.begin(), s.AttemptQuestions.end(), AllOnTheHeap));
+        const std::vector<std::string> drawn = AllTexts(s);
+
+        std::optional<TestBank> other;
+        QString expected;
+        switch (fate) {
+            case BankFate::Cleared:
+                ClearBank(*bank);
+                break;
+            case BankFate::Reloaded:
+                LoadTestBytes(*bank, LongTextsTest("второго"));
+                expected = second;
+                break;
+            case BankFate::Destroyed:
+                bank.reset();
+                break;
+            case BankFate::MovedAway:
+                other.emplace(std::move(*bank));
+                bank.reset();
+                expected = first;
+                break;
+            case BankFate::MovedOver:
+                *bank = LoadTstBytes(LongTextsTest("второго"));
+                expected = second;
+                break;
+            case BankFate::Copied:
+                other.emplace(*bank);
+                bank.reset();
+                QVERIFY(AllOnTheHeap(other->Categories.at(0).Questions.at(2)));
+                expected = first;
+                break;
+            case BankFate::CopiedOver:
+                other = LoadTstBytes(LongTextsTest("второго"));
+                *other = *bank;
+                bank.reset();
+                expected = first;
+                break;
+        }
+        if (!expected.isEmpty()) {
+            QCOMPARE(DescribeBank(other ? *other : *bank), expected);
+        }
+        QCOMPARE(AllTexts(s), drawn);
+        if (bank) {
+            ClearBank(*bank);
+            BuildQuestionList(s, *bank, r);
+            QCOMPARE(s.AttemptSize, Int16{0});
+        }
     }
 
     void everyQuestionIsEquallyLikely_data() {
@@ -178,9 +294,9 @@ class TestAttempt : public QObject {
         for (int i = 0; i < kDraws; ++i) {
             BuildQuestionList(s, bank, r);
             for (const auto& q : s.AttemptQuestions) {
-                ++chosen[std::stoul(q.Text.substr(1))];
+                ++chosen[std::stoul(std::string(q.Text.substr(1)))];
             }
-            ++firstPlace[std::stoul(s.AttemptQuestions[0].Text.substr(1))];
+            ++firstPlace[std::stoul(std::string(s.AttemptQuestions[0].Text.substr(1)))];
         }
         // Each question is asked with probability ask/stored and comes first with 1/stored.
         const double expected = double(kDraws) * ask / stored;

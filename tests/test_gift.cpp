@@ -710,8 +710,8 @@ class TestGift : public QObject {
         QVERIFY2(parser.exitCode() == 0, qPrintable(err + QString::fromStdString(c.bytes)));
 
         // Texts as a platform shows them: blanks at the edges dropped, runs of them as one.
-        const auto shown = [](const std::string& text) {
-            return QString::fromStdString(text)
+        const auto shown = [](std::string_view text) {
+            return QString::fromUtf8(text)
                 .replace(QRegularExpression(u"[ \t]+"_s), u" "_s)
                 .trimmed();
         };
@@ -826,7 +826,7 @@ class TestGift : public QObject {
             const Вопрос& q = questions[static_cast<std::size_t>(i)];
             QStringList answers;
             for (std::size_t k = 0; k < q.Answers.size(); ++k) {
-                answers << QString::fromStdString(q.Answers[k]) + (q.Correct[k] ? u"+"_s : u""_s);
+                answers << QString::fromUtf8(q.Answers[k]) + (q.Correct[k] ? u"+"_s : u""_s);
                 if (q.Correct[k]) {
                     ++atPlace.at(k);
                 }
@@ -836,8 +836,8 @@ class TestGift : public QObject {
         }
         QCOMPARE(atPlace, (std::array<int, 4>{3, 3, 3, 3}));
         // Answers that speak of the others stay after them, in their order.
-        QCOMPARE(questions[12].Answers.at(2), std::string("Все ответы верны."));
-        QCOMPARE(questions[12].Answers.at(3), std::string("ни один из ответов"));
+        QCOMPARE(std::string(questions[12].Answers.at(2)), std::string("Все ответы верны."));
+        QCOMPARE(std::string(questions[12].Answers.at(3)), std::string("ни один из ответов"));
         // Where an answer came from moves with it.
         std::size_t wide = 0;
         while (questions[13].Answers.at(wide) != "≤") {
@@ -856,7 +856,7 @@ class TestGift : public QObject {
         QVERIFY(convert({.keep = false, .seed = 1}).bytes != c.bytes);
         const Conversion kept = convert({.keep = true, .seed = {}});
         QCOMPARE(kept.bank.Categories.at(0).Questions.at(0).Answers,
-                 (std::vector<std::string>{"верный", "a", "b", "c"}));
+                 (std::pmr::vector<std::pmr::string>{"верный", "a", "b", "c"}));
     }
 
     // No answer moves into or out of the places the window shows.
@@ -871,8 +871,8 @@ class TestGift : public QObject {
         const Вопрос& q = c.bank.Categories.at(0).Questions.at(0);
         const auto right = std::find(q.Correct.begin(), q.Correct.end(), true) - q.Correct.begin();
         QVERIFY(right < kMaxShownAnswers);
-        QCOMPARE(q.Answers.at(26), std::string("27"));
-        QCOMPARE(q.Answers.at(29), std::string("30"));
+        QCOMPARE(std::string(q.Answers.at(26)), std::string("27"));
+        QCOMPARE(std::string(q.Answers.at(29)), std::string("30"));
         QVERIFY(q.Answers.at(0) != "1" || q.Answers.at(1) != "2");  // the rest did move
     }
 

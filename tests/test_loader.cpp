@@ -1054,8 +1054,8 @@ class TestLoader : public QObject {
         LoadTstFile(bank, ExamplePath("demo.tst"));
         ClearBank(bank);
         QCOMPARE(name, std::string("Пример теста"));
-        QCOMPARE(question.Text, std::string("Какие из чисел делятся на 2?"));
-        QCOMPARE(question.Answers[3], std::string("7"));
+        QCOMPARE(std::string(question.Text), std::string("Какие из чисел делятся на 2?"));
+        QCOMPARE(std::string(question.Answers[3]), std::string("7"));
     }
 
     void failedLoadLeavesWhatItRead() {
@@ -1075,7 +1075,7 @@ class TestLoader : public QObject {
         QCOMPARE(bank.GradeThresholds[4], Int16{9});
         QCOMPARE(bank.CategoryCount, Int16{3});
         QCOMPARE(bank.Categories.size(), std::size_t{3});
-        QCOMPARE(bank.Categories[0].Questions[0].Answers[1], std::string("B"));
+        QCOMPARE(std::string(bank.Categories[0].Questions[0].Answers[1]), std::string("B"));
         QCOMPARE(bank.Categories[1].Name, std::string("Вторая"));
         QCOMPARE(bank.Categories[1].AskCount, Int16{9});
         QCOMPARE(bank.Categories[1].QuestionCount, Int16{0});

@@ -566,7 +566,7 @@ class TestResults : public QObject {
         for (int c = 0; c < 2; ++c) {
             for (int n = 1; n <= 4; ++n) {
                 bank.Categories[static_cast<std::size_t>(c)].Questions.push_back(
-                    {"Вопрос " + std::to_string(c + 1) + "." + std::to_string(n),
+                    {std::pmr::string("Вопрос " + std::to_string(c + 1) + "." + std::to_string(n)),
                      {"верно", "неверно"},
                      {true, false},
                      2,

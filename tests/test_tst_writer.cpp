@@ -70,8 +70,8 @@ class TestTstWriter : public QObject {
             const std::string expected = readBack.toStdString();
             QCOMPARE(bank.TestName, expected);
             QCOMPARE(bank.Categories.at(0).Name, expected);
-            QCOMPARE(bank.Categories[0].Questions.at(0).Text, expected);
-            QCOMPARE(bank.Categories[0].Questions[0].Answers.at(0), expected);
+            QCOMPARE(std::string(bank.Categories[0].Questions.at(0).Text), expected);
+            QCOMPARE(std::string(bank.Categories[0].Questions[0].Answers.at(0)), expected);
             QCOMPARE(bank.Categories[0].Questions[0].Correct.at(0), true);
             if (changedAt < 0) {
                 QVERIFY(file.notes.empty());
@@ -132,7 +132,8 @@ class TestTstWriter : public QObject {
         const WrittenFile utf8 = WriteTst(bank, TextEncoding::Utf8);
         QVERIFY(utf8.notes.empty());
         QVERIFY(utf8.bytes.starts_with("\xEF\xBB\xBF\"x ≤ y и 😀 ≠\"\r\n"));
-        QCOMPARE(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text, bank.TestName);
+        QCOMPARE(std::string(LoadTstBytes(utf8.bytes).Categories.at(0).Questions.at(0).Text),
+                 bank.TestName);
     }
 
     // «�» stands for bytes that were no text; cp1251's undefined byte 0x98, which it is read

@@ -111,11 +111,11 @@ std::string NoSuchAnswerSpoken(int number, int answers) {
     return "Ответа " + std::to_string(number) + " нет: у вопроса " + AnswersOfQuestion(answers);
 }
 
-std::string AnswerNameSpoken(int slot, const std::string& text) {
-    return std::to_string(slot + 1) + ": " + text;
+std::string AnswerNameSpoken(int slot, std::string_view text) {
+    return std::to_string(slot + 1) + ": " + std::string(text);
 }
 
-std::string AnswerStateSpoken(int slot, const std::string& text, bool severalCorrect, bool marked) {
+std::string AnswerStateSpoken(int slot, std::string_view text, bool severalCorrect, bool marked) {
     const char* state =
         severalCorrect ? (marked ? "отмечен" : "не отмечен") : (marked ? "выбран" : "не выбран");
     return AnswerNameSpoken(slot, text) + ", " + state + ".";

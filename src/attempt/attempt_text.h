@@ -74,9 +74,9 @@ std::string AnswerCountSpoken(int answers);
 // A digit key with no answer of its number: "Ответа 6 нет: у вопроса 3 ответа".
 std::string NoSuchAnswerSpoken(int number, int answers);
 // "2: Париж" for slot 1: the answer's name, its text before anything a screen reader adds.
-std::string AnswerNameSpoken(int slot, const std::string& text);
+std::string AnswerNameSpoken(int slot, std::string_view text);
 // "2: Париж, выбран."
-std::string AnswerStateSpoken(int slot, const std::string& text, bool severalCorrect, bool marked);
+std::string AnswerStateSpoken(int slot, std::string_view text, bool severalCorrect, bool marked);
 // "Отвечено 3 из 5; без ответа: вопросы 3 и 5." from the indices of the unanswered ones.
 std::string ProgressSpoken(Int16 answered, Int16 attemptSize, const std::vector<int>& unanswered);
 // The same for the attempt as it stands.

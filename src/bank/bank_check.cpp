@@ -28,7 +28,7 @@ std::string Num(int v) {
     return MessageNumber(v);
 }
 
-bool IsBlankText(const std::string& text) {
+bool IsBlankText(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }

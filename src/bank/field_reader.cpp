@@ -11,8 +11,6 @@ namespace zachet {
 namespace {
 
 constexpr std::size_t kFoundChars = 40;
-// Texts up to this many bytes are decoded through a buffer; hardly a question is longer.
-constexpr std::size_t kShortTextBytes = 4096;
 
 bool IsBlank(int c) {
     return c == ' ' || c == '\t';
@@ -313,27 +311,27 @@ void FieldReader::AppendDecoded(std::string& out, std::string_view stretch) cons
     out.append(stretch);
 }
 
-void FieldReader::AssignDecoded(std::string& into, std::string_view stretch) {
-    if (form_ == Form::ValidUtf8) {
-        into.assign(stretch);
-        return;
+std::string_view FieldReader::Decoded(std::string_view stretch) {
+    switch (form_) {
+        case Form::ValidUtf8:
+            // Copied all the same: reading the field's end may move the window.
+            decoded_.assign(stretch);
+            return decoded_;
+        case Form::Cp1251: {
+            // Decoded in one pass, without measuring it first, into room that only grows.
+            const std::size_t room = Cp1251Utf8Room(stretch.size());
+            if (decoded_.size() < room) {
+                decoded_.resize(room);
+            }
+            const char* end = WriteCp1251AsUtf8(decoded_.data(), stretch);
+            return {decoded_.data(), static_cast<std::size_t>(end - decoded_.data())};
+        }
+        case Form::Utf8:
+            break;
     }
-    if (stretch.size() > kShortTextBytes) {
-        // Decoded in place, so that no buffer as large as the longest text is kept.
-        into.clear();
-        AppendDecoded(into, stretch);
-        return;
-    }
-    // Decoded in one pass, without measuring it first, then copied.
-    if (form_ == Form::Cp1251) {
-        decoded_.resize(Cp1251Utf8Room(kShortTextBytes));
-        const char* end = WriteCp1251AsUtf8(decoded_.data(), stretch);
-        into.assign(decoded_.data(), static_cast<std::size_t>(end - decoded_.data()));
-    } else {
-        decoded_.clear();
-        AppendValidUtf8(decoded_, stretch);
-        into.assign(decoded_);
-    }
+    decoded_.clear();
+    AppendValidUtf8(decoded_, stretch);
+    return decoded_;
 }
 
 std::string FieldReader::Excerpt(std::string_view stretch) const {
@@ -405,13 +403,11 @@ std::string_view FieldReader::ScanUnquoted() {
     return text_.substr(start, last - start);
 }
 
-void FieldReader::ReadTextInto(std::string* into, const char* field, const TestPlace& place,
-                               TooLong tooLongText) {
+std::string_view FieldReader::ReadTextField(const char* field, const TestPlace& place, Keep keep) {
     BeginField("ожидался текст", field, place);
     const auto tooLong = [&] {
-        if (tooLongText == TooLong::IsSkipped) {
-            into->clear();
-            into = nullptr;  // read on as SkipText does
+        if (keep == Keep::TextUnlessTooLong) {
+            keep = Keep::Nothing;  // read on as SkipText does
             return;
         }
         Fail("текст длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) + " (" + field +
@@ -420,16 +416,12 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
     };
     if (Peek() != '"') {
         const std::string_view text = ScanUnquoted();
-        if (into) {
-            if (Chars(text) > kMaxTextChars) {
-                tooLong();
-            }
+        if (keep != Keep::Nothing && Chars(text) > kMaxTextChars) {
+            tooLong();
         }
-        if (into) {
-            AssignDecoded(*into, text);
-        }
+        const std::string_view kept = keep == Keep::Nothing ? std::string_view() : Decoded(text);
         EndField();
-        return;
+        return kept;
     }
     const std::size_t open = ++pos_;
     std::size_t close = text_.find('"', open);
@@ -444,7 +436,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
     }
     const std::string_view quoted = text_.substr(open, close - open);
     const std::size_t firstLineEnd = FindLineEnd(open, close);
-    if (into) {
+    if (keep != Keep::Nothing) {
         std::size_t chars = Chars(quoted);
         for (std::size_t i = quoted.find("\r\n", firstLineEnd - open); i != std::string_view::npos;
              i = quoted.find("\r\n", i + 2)) {
@@ -454,31 +446,30 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
             tooLong();
         }
     }
+    std::string_view kept;
     if (firstLineEnd == close) {
-        if (into) {
-            AssignDecoded(*into, quoted);
+        if (keep != Keep::Nothing) {
+            kept = Decoded(quoted);
         }
         pos_ = close;
     } else {
-        // Any line end inside the text, whatever its form, is kept as one LF; the text is
-        // put together first, so that the bank's copy is made once at its size.
+        // Any line end inside the text, whatever its form, is kept as one LF.
         std::string joined;
         for (std::size_t stop = firstLineEnd;; stop = FindLineEnd(pos_, close)) {
-            if (into) {
-                AppendDecoded(joined, text_.substr(pos_, stop - pos_));
+            if (keep != Keep::Nothing) {
+                joined += Decoded(text_.substr(pos_, stop - pos_));
             }
             pos_ = stop;
             if (pos_ == close) {
                 break;
             }
-            if (into) {
+            if (keep != Keep::Nothing) {
                 joined += '\n';
             }
             ConsumeLineEnd();
         }
-        if (into) {
-            into->assign(joined);
-        }
+        decoded_ = std::move(joined);
+        kept = decoded_;
     }
     ++pos_;  // the closing quote
     SkipBlanks();
@@ -493,19 +484,7 @@ void FieldReader::ReadTextInto(std::string* into, const char* field, const TestP
                place);
     }
     EndField();
-}
-
-void FieldReader::ReadText(std::string& into, const char* field, const TestPlace& place) {
-    ReadTextInto(&into, field, place);
-}
-
-void FieldReader::SkipText(const char* field, const TestPlace& place) {
-    ReadTextInto(nullptr, field, place);
-}
-
-void FieldReader::ReadTextOfAnyLength(std::string& into, const char* field,
-                                      const TestPlace& place) {
-    ReadTextInto(&into, field, place, TooLong::IsSkipped);
+    return kept;
 }
 
 Int16 FieldReader::ReadInt16(const char* field, const TestPlace& place) {

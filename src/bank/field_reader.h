@@ -44,13 +44,25 @@ class FieldReader {
     // A text decoded whole (from UTF-16): valid UTF-8 whose first U+FFFD put in is known.
     explicit FieldReader(DecodedText decoded);
 
-    // Refuses a text longer than kMaxTextChars.
-    void ReadText(std::string& into, const char* field, const TestPlace& place);
+    // A text field as UTF-8, valid until the next field is read. Refuses a text longer
+    // than kMaxTextChars.
+    std::string_view ReadText(const char* field, const TestPlace& place) {
+        return ReadTextField(field, place, Keep::Text);
+    }
+    template <class String>
+    void ReadText(String& into, const char* field, const TestPlace& place) {
+        const std::string_view text = ReadText(field, place);
+        into.assign(text.data(), text.size());
+    }
     // A text field whose content is not kept.
-    void SkipText(const char* field, const TestPlace& place);
+    void SkipText(const char* field, const TestPlace& place) {
+        ReadTextField(field, place, Keep::Nothing);
+    }
     // A text field that no window shows, so of any length: kept in `into` only when it is
     // no longer than a text the window could show, else `into` is left empty.
-    void ReadTextOfAnyLength(std::string& into, const char* field, const TestPlace& place);
+    void ReadTextOfAnyLength(std::string& into, const char* field, const TestPlace& place) {
+        into.assign(ReadTextField(field, place, Keep::TextUnlessTooLong));
+    }
     Int16 ReadInt16(const char* field, const TestPlace& place);
     bool ReadBool(const char* field, const TestPlace& place);
 
@@ -106,9 +118,8 @@ class FieldReader {
     void EndField();
     // An unquoted field from pos_ up to its separator, without its trailing blanks.
     std::string_view ScanUnquoted();
-    enum class TooLong { Fails, IsSkipped };
-    void ReadTextInto(std::string* into, const char* field, const TestPlace& place,
-                      TooLong tooLongText = TooLong::Fails);
+    enum class Keep { Text, TextUnlessTooLong, Nothing };
+    std::string_view ReadTextField(const char* field, const TestPlace& place, Keep keep);
     SourcePos PosAt(std::size_t offset);
     // The first CR or LF in [from, to), or to.
     std::size_t FindLineEnd(std::size_t from, std::size_t to) const;
@@ -116,8 +127,8 @@ class FieldReader {
     std::size_t Chars(std::string_view stretch) const;
     // A stretch of the text as UTF-8.
     void AppendDecoded(std::string& out, std::string_view stretch) const;
-    // A stretch of the text as a bank's text: UTF-8, its string made once at its size.
-    void AssignDecoded(std::string& into, std::string_view stretch);
+    // A stretch of the text as UTF-8, in decoded_.
+    std::string_view Decoded(std::string_view stretch);
     std::string Excerpt(std::string_view stretch) const;
     [[noreturn]] void FailAt(SourcePos pos, const std::string& what, const TestPlace& place) const;
     [[noreturn]] void FailFound(const char* expected, std::string_view found, const char* field,
@@ -154,7 +165,7 @@ class FieldReader {
     std::int64_t colChars_ = 0;
     Separator last_ = Separator::Start;
     SourcePos fieldPos_;
-    std::string decoded_;  // a short text's decoding, before it is copied
+    std::string decoded_;  // the last text's decoding, before it is copied
 };
 
 }  // namespace zachet

@@ -107,7 +107,10 @@ void Loader::ReadCategory(Int16 c) {
         throw DiagnosticError(Pos(), SumOutOfRangeMessage("всего вопросов", true));
     }
     cat.Questions.clear();
-    cat.Questions.resize(static_cast<std::size_t>(cat.QuestionCount));
+    cat.Questions.reserve(static_cast<std::size_t>(cat.QuestionCount));
+    for (Int16 q = 0; q < cat.QuestionCount; ++q) {
+        cat.Questions.push_back(QuestionIn(bank_.Texts.Resource()));
+    }
     mapped.questions.assign(cat.Questions.size(), {});
     for (Int16 q = 0; q < cat.QuestionCount; ++q) {
         ReadQuestion(c, q);
@@ -183,6 +186,9 @@ SourceMap Load(TestBank& bank, std::string first, const StreamedFile& file, std:
     if (guess.utf16WithoutMark) {
         throw DiagnosticError({}, kUtf16WithoutMark);
     }
+    // A text takes at most twice its bytes in the file; a page never written costs nothing.
+    bank.Texts.Reserve(2 * std::max(start.size(), static_cast<std::size_t>(file.sizeSaid)) +
+                       (1 << 16));
     SourceMap map;
     map.encoding = guess.encoding;
     std::optional<FieldReader> reader;

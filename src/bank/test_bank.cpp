@@ -6,10 +6,20 @@
 
 namespace zachet {
 
+void TextArena::Reserve(std::size_t bytes) {
+    resource_ =
+        std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(bytes, 1));
+}
+
+std::pmr::memory_resource* TextArena::Resource() const {
+    return resource_ ? resource_.get() : std::pmr::get_default_resource();
+}
+
 void ClearBank(TestBank& bank) {
     bank.CategoryCount = 0;
     bank.Categories.clear();
     bank.Categories.shrink_to_fit();
+    bank.Texts.Release();
 }
 
 Int16 CountCategories(const TestBank& bank) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -9,17 +11,25 @@
 
 namespace zachet {
 
-// One question with its answers. Texts are UTF-8.
+// One question with its answers. Texts are UTF-8. A bank's questions keep their texts in
+// the bank's arena; a copy of one keeps its own on the heap.
 struct Вопрос {
-    std::string Text;
-    std::vector<std::string> Answers;
-    std::vector<bool> Correct;  // same indices as Answers
+    std::pmr::string Text;
+    std::pmr::vector<std::pmr::string> Answers;
+    std::pmr::vector<bool> Correct;  // same indices as Answers
     Int16 AnswerCount = 0;
     // Filled only on an attempt's copy, each time the question is shown.
     bool SeveralCorrect = false;
 
     friend bool operator==(const Вопрос&, const Вопрос&) = default;
 };
+
+// An empty question whose texts will be made in `texts`. Assigning to a question never
+// changes where its texts live, so a bank's questions are made this way, in place.
+inline Вопрос QuestionIn(std::pmr::memory_resource* texts) {
+    return {std::pmr::string(texts), std::pmr::vector<std::pmr::string>(texts),
+            std::pmr::vector<bool>(texts)};
+}
 
 // The most answers the window shows of one question, one for each letter of the Latin
 // alphabet; a question with more shows its first ones, and the checker warns of it.
@@ -36,8 +46,38 @@ struct Категория {
     friend bool operator==(const Категория&, const Категория&) = default;
 };
 
+// Where a bank's loaded texts live: one block reserved for the whole file, of which only
+// the pages written are ever touched, given back at once instead of text by text.
+// Its copy is a fresh arena, so that a copied bank's texts go to the heap, and assigning
+// a bank keeps the arena its old texts live in; a move swaps the arenas, so that the texts
+// a bank let go are freed while their arena still lives.
+class TextArena {
+  public:
+    TextArena() = default;
+    TextArena(const TextArena&) noexcept {}
+    TextArena& operator=(const TextArena&) noexcept { return *this; }
+    TextArena(TextArena&& other) noexcept { resource_.swap(other.resource_); }
+    TextArena& operator=(TextArena&& other) noexcept {
+        resource_.swap(other.resource_);
+        return *this;
+    }
+    ~TextArena() = default;
+
+    // A fresh arena whose first block takes `bytes`; no text may live in the old one.
+    void Reserve(std::size_t bytes);
+    // Frees every text made in it; none may be left.
+    void Release() { resource_.reset(); }
+    // The heap while nothing is reserved.
+    std::pmr::memory_resource* Resource() const;
+
+  private:
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> resource_;
+};
+
 // The test that is currently open. The program owns exactly one.
 struct TestBank {
+    // First, so that it outlives the texts made in it.
+    TextArena Texts;
     std::string TestName;
     Int16 TimeLimitMinutes = 0;  // 0 or less: no limit
     bool StrictMode = false;
@@ -47,7 +87,8 @@ struct TestBank {
     std::vector<Категория> Categories;
 };
 
-// Empties the categories; the header fields keep the last load's values.
+// Empties the categories and frees their texts; the header fields keep the last load's
+// values.
 void ClearBank(TestBank& bank);
 
 Int16 CountCategories(const TestBank& bank);

@@ -34,7 +34,7 @@ class JsonWriter {
         keyed_ = true;
     }
     // Strict, as nlohmann is: a text that is not UTF-8 throws.
-    void String(const std::string& text) {
+    void String(std::string_view text) {
         Element();
         Put(nlohmann::json(text).dump());
     }

@@ -227,7 +227,7 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
     origins.text = std::move(text.origin);
     for (std::size_t k = 0; k < p.answers.size(); ++k) {
         PlacedText a = Place(p.answers[k]);
-        q.Answers.push_back(std::move(a.text));
+        q.Answers.emplace_back(a.text);
         q.Correct.push_back(p.letters.begin() + static_cast<std::ptrdiff_t>(k) == it);
         origins.answers.push_back(std::move(a.origin));
     }

@@ -115,7 +115,7 @@ constexpr std::array<std::u32string_view, 36> kReferringAnswers = {
 };
 
 void Reorder(Вопрос& q, BankOrigins::Question* origins, const std::vector<std::size_t>& order) {
-    std::vector<std::string> answers;
+    std::pmr::vector<std::pmr::string> answers(q.Answers.get_allocator());
     std::vector<char> correct;
     std::vector<TextOrigin> places;
     for (const std::size_t k : order) {

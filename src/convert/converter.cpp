@@ -107,7 +107,7 @@ bool CheckTextLengths(const TestBank& bank, const BankOrigins& origins, bool nam
     bool any = false;
     const std::string limit = " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
                               ": «Зачёт» такой тест не откроет";
-    const auto check = [&](const std::string& text, const TestPlace& place, std::string what) {
+    const auto check = [&](std::string_view text, const TestPlace& place, std::string what) {
         if (CountCodePoints(text) <= kMaxTextChars) {
             return;
         }

@@ -635,7 +635,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         if (right) {
             rightTexts.push_back(placed.text);
         }
-        question.Answers.push_back(std::move(placed.text));
+        question.Answers.emplace_back(placed.text);
         question.Correct.push_back(right);
         origins.answers.push_back(std::move(placed.origin));
     }

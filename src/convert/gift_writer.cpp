@@ -145,10 +145,10 @@ void GiftWriter::Category(const Категория& cat, int c) {
 
 void GiftWriter::Question(const Вопрос& q, int c, int qi) {
     const TestPlace place{c, qi};
-    const std::string text = q.Text;
+    const std::string text(q.Text);
     std::vector<std::string> answers;
-    for (const std::string& answer : q.Answers) {
-        answers.push_back(answer);
+    for (const std::pmr::string& answer : q.Answers) {
+        answers.emplace_back(answer);
     }
     std::size_t correct = 0;
     bool percentStart = false;

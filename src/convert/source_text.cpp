@@ -88,7 +88,7 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
 
 std::string TooLongForTheProgram(const Вопрос& question) {
     // A text of no more bytes than that has no more characters.
-    const auto tooLong = [](const std::string& text) {
+    const auto tooLong = [](std::string_view text) {
         return text.size() > kMaxTextChars && CountCodePoints(text) > kMaxTextChars;
     };
     const auto limit = [] {

@@ -54,7 +54,7 @@ std::string WithLead(const std::string& lead, const std::string& text) {
 // focus moves to it.
 std::string QuestionAnnouncement(const AttemptState& state, const Вопрос& q, int focused,
                                  bool withAnswer = true) {
-    const std::string wording = q.Text;
+    const std::string wording(q.Text);
     std::string text =
         QuestionHeadingSpoken(state.CurrentIndex, state.AttemptSize) + ". " + wording;
     // The wording may end without a stop; the sentences after it should not run on.

@@ -10,7 +10,7 @@ namespace zachet::testing {
     Вопрос q;
     q.Text = text;
     for (const auto& [answer, right] : answers) {
-        q.Answers.push_back(answer);
+        q.Answers.emplace_back(answer);
         q.Correct.push_back(right);
     }
     q.AnswerCount = static_cast<Int16>(answers.size());

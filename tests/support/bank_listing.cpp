@@ -16,8 +16,9 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString Visible(const std::string& text) {
-    return QString::fromStdString(text).replace(u'\n', u"⏎"_s);
+QString Visible(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .replace(u'\n', u"⏎"_s);
 }
 
 }  // namespace
