@@ -186,7 +186,8 @@ SourceMap Load(TestBank& bank, std::string first, const StreamedFile& file, std:
     if (guess.utf16WithoutMark) {
         throw DiagnosticError({}, kUtf16WithoutMark);
     }
-    // A text takes at most twice its bytes in the file; a page never written costs nothing.
+    // The texts of a file take hardly more than twice its bytes; the arena grows past that
+    // for a file that needs more, and a page never written costs nothing.
     bank.Texts.Reserve(2 * std::max(start.size(), static_cast<std::size_t>(file.sizeSaid)) +
                        (1 << 16));
     SourceMap map;
