@@ -293,11 +293,20 @@ DecodedText DecodeText(std::string bytes) {
 }
 
 std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* unencodable) {
+    std::string out;
+    AppendCp1251(out, utf8, replacement, unencodable);
+    return out;
+}
+
+void AppendCp1251(std::string& out, std::string_view utf8, char replacement,
+                  std::size_t* unencodable) {
     if (unencodable) {
         *unencodable = std::string_view::npos;
     }
-    std::string out;
-    out.reserve(utf8.size());
+    // Room for a byte per byte of UTF-8, at most, written through a pointer and cut to size.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* end = out.data() + start;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t from = i;
         // An invalid stretch reads as U+FFFD, which has no byte: it becomes the replacement.
@@ -305,6 +314,8 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
         char byte = replacement;
         if (cp < 0x80) {
             byte = static_cast<char>(cp);
+        } else if (cp >= U'А' && cp <= U'я') {
+            byte = static_cast<char>(0xC0 + (cp - U'А'));  // the letters but «Ё», «ё» in a row
         } else if (const unsigned char high = Cp1251ByteOf(cp); high != 0) {
             byte = static_cast<char>(high);
         }
@@ -312,9 +323,9 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
             *unencodable == std::string_view::npos) {
             *unencodable = from;
         }
-        out += byte;
+        *end++ = byte;
     }
-    return out;
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace zachet
