@@ -257,10 +257,23 @@ char* WriteCp1251AsUtf8(char* out, std::string_view cp1251) {
     const auto& forms = Cp1251Forms();
     // Each form is stored whole and the next one written over its unused bytes: the
     // longest form is three bytes, so the last store ends at most one byte past them.
-    for (const char ch : cp1251) {
+    const auto put = [&](char ch) {
         const Utf8Form& f = forms[static_cast<unsigned char>(ch)];
         std::memcpy(out, &f, sizeof f);
         out += f.length;
+    };
+    // Four at a time, so that the forms of the next bytes are looked up while the
+    // last ones are stored.
+    const char* in = cp1251.data();
+    const char* const end = in + cp1251.size();
+    for (; end - in >= 4; in += 4) {
+        put(in[0]);
+        put(in[1]);
+        put(in[2]);
+        put(in[3]);
+    }
+    for (; in != end; ++in) {
+        put(*in);
     }
     return out;
 }
