@@ -22,11 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bank/text_decode.h"
 #include "controller/attempt_controller.h"
+#include "controller/test_load.h"
 #include "program_session.h"
 #include "ui/answer_slot.h"
 #include "ui/application.h"
@@ -74,7 +77,7 @@ int Minimal(QApplication& app) {
     return QApplication::exec();
 }
 
-int Start(QApplication& app, const QString& path) {
+int Start(QApplication& app, std::unique_ptr<zachet::TestLoad> given) {
     zachet::ConfigureApplication(app);
     zachet::TestBank bank;
     zachet::QtUserDialogs dialogs;
@@ -86,8 +89,9 @@ int Start(QApplication& app, const QString& path) {
     app.installEventFilter(&quit);
     controller.Load();
     window.show();
-    controller.OpenFileGivenAtStart(
-        path, [](const std::string& diagnostic) { std::cerr << diagnostic << std::endl; });
+    controller.OpenFileGivenAtStart(std::move(given), [](const std::string& diagnostic) {
+        std::cerr << diagnostic << std::endl;
+    });
     return QApplication::exec();
 }
 
@@ -235,6 +239,11 @@ int PageDown(int rounds, double bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, the file given is read while the toolkit starts.
+    std::unique_ptr<zachet::TestLoad> given;
+    if (argc == 3 && std::string_view(argv[1]) == "start") {
+        given = std::make_unique<zachet::TestLoad>(QString::fromLocal8Bit(argv[2]), false);
+    }
     QApplication app(argc, argv);
     // A figure that never comes (a file refused with a message box, say) fails the run
     // instead of hanging it.
@@ -248,7 +257,7 @@ int main(int argc, char** argv) {
         return Minimal(app);
     }
     if (mode == u"start"_s && args.size() == 3) {
-        return Start(app, args[2]);
+        return Start(app, std::move(given));
     }
     if (mode == u"page-down"_s && args.size() == 4) {
         return PageDown(std::max(1, args[2].toInt()), args[3].toDouble());

@@ -9,9 +9,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "accessible_spy.h"
+#include "bank/open_test.h"
 #include "controller/attempt_controller.h"
+#include "controller/test_load.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "modal_answerer.h"
@@ -44,6 +51,56 @@ std::string TestFile(int minutes, bool strict, int questions, std::optional<int>
     }
     return text.Utf8();
 }
+
+// A file that is read only once the test lets it go, as one on a share that hangs: the
+// reader waits for the test or for its load to be stopped, at most ten seconds, and
+// says which it was and whether it then read the file to its end.
+class HeldFile {
+  public:
+    TestLoad::Reader Reader() {
+        return [state = state_](const std::string& path,
+                                const std::function<void(std::string_view)>& seen,
+                                std::stop_token stop) -> std::variant<OpenedTest, Diagnostic> {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait_for(lock, stop, std::chrono::seconds(10),
+                                    [&] { return state->released; });
+            state->stopped = stop.stop_requested();
+            lock.unlock();
+            std::variant<OpenedTest, Diagnostic> opened = OpenTestFile(path, seen);
+            const std::lock_guard end(state->mutex);
+            state->readToTheEnd = true;
+            state->changed.notify_all();
+            return opened;
+        };
+    }
+    void Release() {
+        const std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+    void WaitUntilRead() {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [&] { return state_->readToTheEnd; });
+    }
+    bool Stopped() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->stopped;
+    }
+    bool ReadToTheEnd() const {
+        const std::lock_guard lock(state_->mutex);
+        return state_->readToTheEnd;
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        bool released = false;
+        bool stopped = false;
+        bool readToTheEnd = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // A program started on one file, its standard error gathered as it comes; with a memory
 // limit in KiB, under `ulimit -v`.
@@ -448,7 +505,7 @@ class TestController : public QObject {
     void theSecondPressOfADoubleClickOnNoMarksNoAnswer() {
         QtUserDialogs real;
         Session s(&real);
-        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))));
+        s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
         s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         QTest::keyClick(FindControl(s.window, "btnStartTest"), Qt::Key_Space);
@@ -519,7 +576,7 @@ class TestController : public QObject {
         text.Minutes(timeUp ? 1 : 0).Thresholds({1, 2, 2, 3, 3}).Category("К", true, 2);
         text.Question("Вопрос 1", {{"а", true}, {"б", true}, {"в", false}});
         text.Question("Вопрос 2", {{"а", true}, {"б", true}, {"в", false}});
-        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", text.Utf8())));
+        s.Open(files_.Write("t.tst", text.Utf8()));
         s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
         s.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
@@ -773,8 +830,7 @@ class TestController : public QObject {
         s.Click("btnOpen");  // cancelled: the toolkit's own choice of folder
         QCOMPARE(s.dialogs.dialogFolder, QString());
         if (givenAtStart) {
-            s.controller.OpenFileGivenAtStart(QString::fromStdString(path),
-                                              [](const std::string&) {});
+            s.OpenGivenAtStart(path);
         } else {
             s.Open(path);
         }
@@ -850,8 +906,7 @@ class TestController : public QObject {
         const auto print = [&printed](const std::string& line) { printed.push_back(line); };
         std::size_t printedBeforeTheBox = 0;
         s.dialogs.whileMessageOpen = [&] { printedBeforeTheBox = printed.size(); };
-        s.controller.OpenFileGivenAtStart(
-            QString::fromStdString(files_.Write("bad.tst", "\"Т\",пять")), print);
+        s.OpenGivenAtStart(files_.Write("bad.tst", "\"Т\",пять"), print);
         QCOMPARE(printed.size(), std::size_t{1});
         QVERIFY2(printed[0].ends_with("bad.tst:1:5: ошибка: ожидалось целое число (время на тест в "
                                       "минутах), найдено «пять» — заголовок теста"),
@@ -869,15 +924,159 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.messages[1].text, s.dialogs.messages[0].text);
         QCOMPARE(s.dialogs.messages[1].icon, MessageIcon::Warning);
 
-        s.controller.OpenFileGivenAtStart(QString::fromStdString(ExamplePath("demo.tst")), print);
+        s.OpenGivenAtStart(ExamplePath("demo.tst"), print);
         QCOMPARE(printed.size(), std::size_t{1});  // a good file opens in silence
         QCOMPARE(s.dialogs.messages.size(), std::size_t{2});
         QCOMPARE(s.Text("lblTestName"), u"Основы информатики"_s);
         QVERIFY(s.Visible("frmInfo"));
     }
 
-    // Reading a file keeps the event loop waiting, so the open shows the wait cursor:
-    // every change the open makes on screen is made under it, and none is left after.
+    // While a test is read the window paints under the wait cursor and takes nothing the
+    // student does; once the summary shows, it takes input again.
+    void inputWaitsWhileATestIsRead_data() {
+        QTest::addColumn<bool>("givenAtStart");
+        QTest::addColumn<QString>("input");
+        for (const bool givenAtStart : {false, true}) {
+            const char* how = givenAtStart ? "given at start" : "chosen in the dialog";
+            for (const char* input : {"click open", "open signal", "type a name", "Ctrl+P"}) {
+                QTest::addRow("%s, %s", how, input) << givenAtStart << QString::fromLatin1(input);
+            }
+        }
+    }
+    void inputWaitsWhileATestIsRead() {
+        QFETCH(bool, givenAtStart);
+        QFETCH(QString, input);
+        Session s;
+        s.Open(files_.Write("first.tst", TestFile(0, false, 1)));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        s.window.FocusFirstName();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        const std::string second = files_.Write("second.tst", TestFile(5, false, 2));
+        HeldFile file;
+        if (givenAtStart) {
+            s.controller.OpenFileGivenAtStart(
+                std::make_unique<TestLoad>(QString::fromStdString(second), false, file.Reader()),
+                {});
+        } else {
+            s.controller.ReadChosenFilesWith(file.Reader());
+            s.dialogs.chosenFile = QString::fromStdString(second);
+            s.Click("btnOpen");
+        }
+        QVERIFY(s.controller.Opening());
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        AccessibleEventSpy spy;
+        s.dialogs.chosenFile.reset();
+        const int dialogs = s.dialogs.fileDialogs;
+        // Through the window, as the system delivers them.
+        QWindow* window = s.window.windowHandle();
+        if (input == u"click open"_s) {
+            const QWidget* open = FindControl(s.window, "btnOpen");
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              open->mapTo(&s.window, open->rect().center()));
+        } else if (input == u"open signal"_s) {
+            emit s.window.openClicked();
+        } else if (input == u"type a name"_s) {
+            for (const char key : {'a', 'b', 'c'}) {
+                QTest::keyClick(window, key);
+            }
+        } else {
+            QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+        }
+        QCOMPARE(s.dialogs.fileDialogs, dialogs);
+        QCOMPARE(s.window.FirstName(), u"Иван"_s);
+        QVERIFY(spy.events.empty());  // nothing said either
+        QVERIFY(s.controller.Opening());
+
+        file.Release();
+        s.WaitForOpen();
+        QCOMPARE(s.Text("lblTestTime"), u"Время на тест -  5"_s);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        s.Click("btnOpen");  // heard again, and cancelled
+        QCOMPARE(s.dialogs.fileDialogs, dialogs + 1);
+    }
+
+    // A window closed while its test is read shows nothing of it, and closes at once.
+    void closingWhileATestIsReadDropsIt_data() {
+        QTest::addColumn<bool>("givenAtStart");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<bool>("readFirst");
+        QTest::newRow("given at start, still being read") << true << false << false;
+        QTest::newRow("given at start, read, the window not yet told") << true << false << true;
+        QTest::newRow("given at start, broken, the window not yet told") << true << true << true;
+        QTest::newRow("chosen in the dialog, still being read") << false << false << false;
+        QTest::newRow("chosen in the dialog, broken, the window not yet told")
+            << false << true << true;
+    }
+    void closingWhileATestIsReadDropsIt() {
+        QFETCH(bool, givenAtStart);
+        QFETCH(bool, broken);
+        QFETCH(bool, readFirst);
+        const std::string path =
+            files_.Write("t.tst", broken ? "\"Т\",пять" : TestFile(0, false, 2));
+        Session s;
+        HeldFile file;
+        std::vector<std::string> printed;
+        if (givenAtStart) {
+            s.controller.OpenFileGivenAtStart(
+                std::make_unique<TestLoad>(QString::fromStdString(path), false, file.Reader()),
+                [&printed](const std::string& line) { printed.push_back(line); });
+        } else {
+            s.controller.ReadChosenFilesWith(file.Reader());
+            s.dialogs.chosenFile = QString::fromStdString(path);
+            s.Click("btnOpen");
+        }
+        if (readFirst) {
+            file.Release();
+            file.WaitUntilRead();
+        }
+        QVERIFY(s.CloseWindow());
+        QCOMPARE(file.Stopped(), !readFirst);
+        QCOMPARE(file.ReadToTheEnd(), readFirst);  // a stopped load reads no further
+        file.Release();
+        QVERIFY(QTest::qWaitFor([&] { return !s.controller.Opening(); }));
+        QCoreApplication::processEvents();  // what the reading thread last posted
+        QVERIFY(!s.Visible("frmInfo"));
+        QVERIFY(!s.controller.State().IsLoaded);
+        QCOMPARE(s.bank.CategoryCount, Int16{0});
+        QVERIFY(printed.empty());
+        QVERIFY(s.dialogs.messages.empty());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // The real box, over the window, once the line has been printed; not under the wait
+    // cursor.
+    void aBrokenFileGivenAtStartIsExplainedInTheRealBox() {
+        QtUserDialogs real;
+        Session s(&real);
+        std::vector<std::string> printed;
+        QString boxText;
+        std::size_t printedBeforeTheBox = 0;
+        bool busyUnderTheBox = true;
+        ModalAnswerer answerer;
+        answerer.Start([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                return;
+            }
+            boxText = box->text();
+            printedBeforeTheBox = printed.size();
+            busyUnderTheBox = QGuiApplication::overrideCursor() != nullptr;
+            box->accept();
+        });
+        s.OpenGivenAtStart(files_.Write("bad.tst", "\"Т\",пять"),
+                           [&printed](const std::string& line) { printed.push_back(line); });
+        QVERIFY(answerer.Answered());
+        QCOMPARE(printed.size(), std::size_t{1});
+        QCOMPARE(printedBeforeTheBox, std::size_t{1});
+        QVERIFY2(boxText.contains(QString::fromStdString(printed[0])), qPrintable(boxText));
+        QVERIFY(!busyUnderTheBox);
+        QVERIFY(!s.Visible("frmInfo"));
+    }
+
+    // The open shows the wait cursor: every change the open makes on screen is made under
+    // it, and none is left after.
     void openShowsTheWaitCursor_data() {
         QTest::addColumn<QByteArray>("next");
         QTest::addColumn<bool>("opens");
@@ -894,9 +1093,10 @@ class TestController : public QObject {
         Session s;
         s.Open(files_.Write("first.tst", TestFile(0, false, 1)));
         AccessibleEventSpy spy;
-        const std::optional<std::string> failure = s.controller.OpenFile(
-            QString::fromStdString(files_.Write("next.tst", next.toStdString())));
-        QCOMPARE(!failure, opens);
+        // Not through the button, whose press is no part of the open.
+        s.controller.OpenFile(QString::fromStdString(files_.Write("next.tst", next.toStdString())));
+        s.WaitForOpen();
+        QCOMPARE(s.dialogs.messages.empty(), opens);
         QCOMPARE(s.Visible("frmInfo"), opens);
         QVERIFY(!spy.events.empty());
         for (const AccessibleEventSpy::Event& e : spy.events) {
@@ -909,8 +1109,7 @@ class TestController : public QObject {
         s.dialogs.whileMessageOpen = [&] {
             busyUnderTheBox = QGuiApplication::overrideCursor() != nullptr;
         };
-        s.controller.OpenFileGivenAtStart(QString::fromStdString(files_.Path("missing.tst")),
-                                          [](const std::string&) {});
+        s.OpenGivenAtStart(files_.Path("missing.tst"));
         QCOMPARE(busyUnderTheBox, std::optional<bool>(false));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -962,7 +1161,7 @@ class TestController : public QObject {
             << huge
             << ": ошибка: это не текстовый файл: больше половины его знаков — не символы "
                "кодировки UTF-8"
-            << 150000;
+            << 160000;  // with the stack of the thread that reads the file
     }
     void programsAgreeOnWhyAFileFails() {
         QFETCH(QByteArray, bytes);
@@ -1158,7 +1357,7 @@ class TestController : public QObject {
     void realMessageBoxSpeaksRussian() {
         QtUserDialogs real;
         Session s(&real);
-        s.controller.OpenFile(QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))));
+        s.Open(files_.Write("t.tst", TestFile(0, false, 2)));
         s.TypeNames(u"Иван"_s, u"Иванов"_s, QString());
         QString title;
         QString text;

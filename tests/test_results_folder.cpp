@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "controller/results_keeper.h"
+#include "controller/test_load.h"
 #include "program_run.h"
 #include "program_session.h"
 #include "records/record_json.h"
@@ -253,6 +254,30 @@ class TestResultsFolder : public QObject {
         QTest::newRow("a file in its place") << u"file"_s << false << u"это не папка"_s;
         QTest::newRow("a share that hangs") << u"results"_s << true << u"папка не отвечает"_s;
     }
+    // The file named at start is read before the results folder is known: its records
+    // still carry the hash of the very bytes shown.
+    void aTestGivenAtStartIsHashedForTheRecords_data() {
+        QTest::addColumn<bool>("hashedFromTheStart");
+        QTest::newRow("hashed as it is read") << true;
+        QTest::newRow("read before the folder was known") << false;
+    }
+    void aTestGivenAtStartIsHashedForTheRecords() {
+        QFETCH(bool, hashedFromTheStart);
+        ResultsKeeper keeper(Folder(), Kept());
+        Session s;
+        s.random = ScriptedRandom(kDraw);
+        s.controller.KeepResultsWith(&keeper);
+        const std::string path = files_.Write("fizika.tst", TestFile());
+        s.OpenGivenAtStart(
+            std::make_unique<TestLoad>(QString::fromStdString(path), hashedFromTheStart));
+        s.TypeNames(u"Иван"_s, u"Иванов"_s, u"ИТ-11"_s);
+        s.Click("btnStartTest");
+        const QStringList names = RecordNames(Folder());
+        QCOMPARE(names.size(), 1);
+        const AttemptRecord start = ReadRecord(QDir(Folder()).filePath(names[0]));
+        QCOMPARE(QString::fromStdString(start.TestSha256), Sha256Of(TestFile()));
+    }
+
     void startIsRefusedWhereNoRecordCanBeWritten() {
         QFETCH(QString, folder);
         QFETCH(bool, hangs);

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     };
     shot("1-empty");
     click("btnOpen");
+    while (controller.Opening()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     // Typed as input, since QTest only types Latin keys.
     window.findChild<QLineEdit*>(u"tbxName"_s)->insert(u"Иван"_s);
     window.findChild<QLineEdit*>(u"tbxLastName"_s)->insert(u"Иванов"_s);

@@ -12,6 +12,7 @@
 #include "controller/attempt_controller.h"
 #include "controller/program_options.h"
 #include "controller/results_keeper.h"
+#include "controller/test_load.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/user_dialogs.h"
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         early << QString::fromLocal8Bit(argv[i]);
     }
     const auto beforeToolkit = zachet::ParseProgramArguments(early);
+    // The file given is read while the toolkit starts, the two together taking little more
+    // than the longer: a large test's summary shows about when the window would.
+    std::unique_ptr<zachet::TestLoad> given;
     if (const auto* asked = std::get_if<zachet::ProgramOptions>(&beforeToolkit)) {
         if (asked->help) {
             std::cout << zachet::kUsageText;
@@ -36,6 +40,10 @@ int main(int argc, char** argv) {
         if (asked->version) {
             std::cout << "zachet " << zachet::kVersion << '\n';
             return zachet::kExitOk;
+        }
+        if (!asked->file.isEmpty()) {
+            given = std::make_unique<zachet::TestLoad>(asked->file,
+                                                       !zachet::ResultsFolderFor(*asked).isEmpty());
         }
     }
     QApplication app(argc, argv);
@@ -63,7 +71,12 @@ int main(int argc, char** argv) {
     window.show();
 
     if (!options.file.isEmpty()) {
-        controller.OpenFileGivenAtStart(options.file, [](const std::string& diagnostic) {
+        // Read again when the toolkit's options or its reading of the arguments named
+        // another file.
+        if (!given || given->Path() != options.file) {
+            given = std::make_unique<zachet::TestLoad>(options.file, keeper != nullptr);
+        }
+        controller.OpenFileGivenAtStart(std::move(given), [](const std::string& diagnostic) {
             std::cerr << diagnostic << std::endl;  // flushed: the box comes next
         });
     }

@@ -1,6 +1,5 @@
 #include "controller/attempt_controller.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,8 +12,6 @@
 #include "attempt/draw.h"
 #include "attempt/scoring.h"
 #include "bank/diagnostic.h"
-#include "bank/open_test.h"
-#include "bank/read_file.h"
 #include "controller/results_keeper.h"
 #include "records/record_json.h"
 #include "records/record_name.h"
@@ -100,71 +97,95 @@ void AttemptController::Load() {
 }
 
 void AttemptController::OpenTest() {
+    if (opening_) {
+        return;  // one file at a time
+    }
     const std::optional<QString> path = dialogs_.ChooseTestFile(&window_, lastFolder_);
     if (!path) {
         return;  // cancelled: nothing changes
     }
-    if (const std::optional<std::string> failure = OpenFile(*path)) {
-        ShowOpenFailure(*failure);
+    OpenFile(*path);
+}
+
+void AttemptController::OpenFile(const QString& path) {
+    BeginOpen(std::make_unique<TestLoad>(path, keeper_ != nullptr, readChosen_), {});
+}
+
+void AttemptController::OpenFileGivenAtStart(
+    std::unique_ptr<TestLoad> load, std::function<void(const std::string&)> printDiagnostic) {
+    if (keeper_ && !load->Digests()) {
+        // Begun before the results folder was known: read again for the records' hash.
+        load = std::make_unique<TestLoad>(load->Path(), true);
     }
+    BeginOpen(std::move(load), std::move(printDiagnostic));
 }
 
-void AttemptController::ShowOpenFailure(const std::string& diagnostic) {
-    dialogs_.ShowMessage(&window_, FromUtf8(kNotOpenedMessage) + FromUtf8(diagnostic),
-                         MessageButtons::Ok, MessageIcon::Warning);
-}
-
-std::optional<std::string> AttemptController::OpenFile(const QString& path) {
-    // The wait cursor until the summary is shown or the open has failed; never over a
-    // message box, which callers show after this returns.
-    const BusyCursor busy;
-    const std::string file = CorePath(path);
+void AttemptController::BeginOpen(std::unique_ptr<TestLoad> load,
+                                  std::function<void(const std::string&)> printDiagnostic) {
     // The next dialog starts where this test lies, however it was opened: a broken test
     // is mended and opened again from there, and the next one usually lies beside it.
-    const QFileInfo where(path);
+    const QFileInfo where(load->Path());
     if (where.absoluteDir().exists()) {
         lastFolder_ = where.absolutePath();
     }
     ClearBank(bank_);
-    // Every failure ends the open silently for the window; the caller may print it.
+    TestLoad& started = *load;
+    // Any load before this one is dropped with its hold.
+    opening_.reset();
+    opening_ = std::make_unique<PendingOpen>(std::move(load), std::move(printDiagnostic));
+    started.WhenDone([this] {
+        QMetaObject::invokeMethod(this, &AttemptController::EndOpen, Qt::QueuedConnection);
+    });
+}
+
+void AttemptController::EndOpen() {
+    // A load dropped since, or a call left over from one.
+    if (!opening_ || !opening_->load->Ready()) {
+        return;
+    }
+    const QString path = opening_->load->Path();
+    const std::function<void(const std::string&)> print = std::move(opening_->printDiagnostic);
+    // Shown under the wait cursor, which is gone before any box.
+    const std::optional<std::string> failure = ShowLoadedTest(path, opening_->load->Take());
+    opening_.reset();
+    if (!failure) {
+        return;
+    }
+    // Printed before the box waits for an answer. A test opened from a file manager has
+    // no terminal, so the box is where the student or teacher reads why.
+    if (print) {
+        print(*failure);
+    }
+    ShowOpenFailure(*failure);
+}
+
+std::optional<std::string> AttemptController::ShowLoadedTest(const QString& path,
+                                                             LoadedTest loaded) {
+    // Every failure ends the open silently for the window; the caller says why.
     Diagnostic failure;
     try {
-        // The very bytes that are loaded, for the records: an edited file is a new test.
-        QCryptographicHash digest(QCryptographicHash::Sha256);
-        auto opened = OpenTestFile(file, [&](std::string_view piece) {
-            if (keeper_) {
-                digest.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-            }
-        });
-        testSha256_ = keeper_ ? digest.result().toHex().toStdString() : std::string();
-        if (auto* test = std::get_if<OpenedTest>(&opened)) {
-            bank_ = std::move(test->bank);
-            testFile_ = ToUtf8(where.fileName());
+        testSha256_ = std::move(loaded.sha256);
+        if (auto* test = std::get_if<TestBank>(&loaded.test)) {
+            bank_ = std::move(*test);
+            testFile_ = ToUtf8(QFileInfo(path).fileName());
             state_.IsLoaded = true;
             state_.InProgress = false;
             presenter_.ShowTestInfo(bank_, state_);
             return std::nullopt;
         }
-        failure = std::get<Diagnostic>(std::move(opened));
+        failure = std::get<Diagnostic>(std::move(loaded.test));
     } catch (const std::bad_alloc&) {
         failure.message = kNoMemoryToShowMessage;
     } catch (const std::exception&) {
         failure.message = kCannotShowMessage;
     }
     AbandonOpen();
-    return FormatDiagnostic(file, failure);
+    return FormatDiagnostic(CorePath(path), failure);
 }
 
-void AttemptController::OpenFileGivenAtStart(
-    const QString& path, const std::function<void(const std::string&)>& printDiagnostic) {
-    const std::optional<std::string> failure = OpenFile(path);
-    if (!failure) {
-        return;
-    }
-    // Printed before the box waits for an answer. A test opened from a file manager has
-    // no terminal, so the box is where the student or teacher reads why.
-    printDiagnostic(*failure);
-    ShowOpenFailure(*failure);
+void AttemptController::ShowOpenFailure(const std::string& diagnostic) {
+    dialogs_.ShowMessage(&window_, FromUtf8(kNotOpenedMessage) + FromUtf8(diagnostic),
+                         MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void AttemptController::AbandonOpen() {
@@ -357,6 +378,8 @@ void AttemptController::OnCloseRequested(bool* cancel) {
         window_.AnnounceThroughReactivation(FromUtf8(kCloseRefusedSpoken));
         return;
     }
+    // A test still being read is never shown.
+    opening_.reset();
     if (state_.InProgress && keeper_) {
         // The attempt ends with the window; its end record is kept locally if need be.
         WriteEndRecord(AttemptEnd::WindowClosed);

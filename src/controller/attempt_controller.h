@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,10 +11,12 @@
 #include "attempt/clock.h"
 #include "attempt/random.h"
 #include "bank/test_bank.h"
+#include "controller/test_load.h"
 #include "records/attempt_record.h"
 #include "records/durable_file.h"
 #include "records/local_time.h"
 #include "records/record_of_attempt.h"
+#include "ui/input_hold.h"
 #include "ui/panel_presenter.h"
 
 namespace zachet {
@@ -35,14 +38,21 @@ class AttemptController final : public QObject {
     // and the draw is seeded from the time of day.
     void Load();
 
-    // Opens a test as if it had been chosen in the open dialog, but shows nothing when it
-    // fails: returns what the checker would say of the file.
-    std::optional<std::string> OpenFile(const QString& path);
+    // Opens a test as if it had been chosen in the open dialog. The file is read on a
+    // thread of its own: until the summary or the failure's box shows, the window paints
+    // under the wait cursor and takes no input.
+    void OpenFile(const QString& path);
 
-    // Opens the file named on the command line. One that cannot be opened is explained
-    // twice: printDiagnostic gets the checker's line first, then a warning box shows it.
-    void OpenFileGivenAtStart(const QString& path,
-                              const std::function<void(const std::string&)>& printDiagnostic);
+    // Opens the file named on the command line, whose load may have begun before the
+    // window. One that cannot be opened is explained twice: printDiagnostic gets the
+    // checker's line first, then a warning box shows it.
+    void OpenFileGivenAtStart(std::unique_ptr<TestLoad> load,
+                              std::function<void(const std::string&)> printDiagnostic);
+
+    // A test file is being read.
+    bool Opening() const { return opening_ != nullptr; }
+    // How the open dialog's choices are read; by default as OpenTestFile does.
+    void ReadChosenFilesWith(TestLoad::Reader read) { readChosen_ = std::move(read); }
 
     // Keeps each attempt's records in the keeper's folder from now on; nullptr: nowhere.
     // The info panel says where.
@@ -51,8 +61,21 @@ class AttemptController final : public QObject {
     const AttemptState& State() const { return state_; }
 
   private:
+    // An open under way: the file read on its thread, and the window held meanwhile.
+    struct PendingOpen {
+        std::unique_ptr<TestLoad> load;
+        std::function<void(const std::string&)> printDiagnostic;  // may be empty
+        InputHold hold;
+    };
+
     // The open dialog, and the same warning box as for a file given at start.
     void OpenTest();
+    void BeginOpen(std::unique_ptr<TestLoad> load,
+                   std::function<void(const std::string&)> printDiagnostic);
+    // On the window's thread once the load is done: the summary, or why not.
+    void EndOpen();
+    // Shows the loaded test; what the checker would say when it does not open.
+    std::optional<std::string> ShowLoadedTest(const QString& path, LoadedTest loaded);
     void ShowOpenFailure(const std::string& diagnostic);
     void OnStartRequest();
     void StartTest();
@@ -90,6 +113,8 @@ class AttemptController final : public QObject {
     long minutesHeard_ = 0;
     QString lastFolder_;  // of the test last opened, where the open dialog starts
     ResultsKeeper* keeper_ = nullptr;
+    std::unique_ptr<PendingOpen> opening_;  // none: no file is being read
+    TestLoad::Reader readChosen_;
     // The open test's file name and the SHA-256 of its bytes, for the records.
     std::string testFile_;
     std::string testSha256_;

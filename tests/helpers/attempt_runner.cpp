@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
     }
     controller.Load();
     window.show();
-    if (controller.OpenFile(options.file)) {
+    controller.OpenFile(options.file);
+    while (controller.Opening()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!controller.State().IsLoaded) {
         return 1;
     }
     window.findChild<QLineEdit*>(u"tbxName"_s)->setText(u"Иван"_s);

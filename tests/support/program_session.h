@@ -3,10 +3,13 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "bank/test_bank.h"
 #include "controller/attempt_controller.h"
+#include "controller/test_load.h"
 #include "fake_clock.h"
 #include "fake_dialogs.h"
 #include "scripted_random.h"
@@ -39,14 +42,30 @@ struct Session {
         }
         return s;
     }
-    // Through the open button, or, with real dialogs, as if chosen in the real one.
+    // Through the open button, or, with real dialogs, as if chosen in the real one; back
+    // once the summary or the failure's box has shown.
     void Open(const std::string& path) {
         if (realDialogs_) {
             controller.OpenFile(QString::fromStdString(path));
-            return;
+        } else {
+            dialogs.chosenFile = QString::fromStdString(path);
+            Click("btnOpen");
         }
-        dialogs.chosenFile = QString::fromStdString(path);
-        Click("btnOpen");
+        WaitForOpen();
+    }
+    // As main() opens the file named on its command line.
+    void OpenGivenAtStart(std::unique_ptr<TestLoad> load,
+                          std::function<void(const std::string&)> printDiagnostic = {}) {
+        controller.OpenFileGivenAtStart(std::move(load), std::move(printDiagnostic));
+        WaitForOpen();
+    }
+    void OpenGivenAtStart(const std::string& path,
+                          std::function<void(const std::string&)> printDiagnostic = {}) {
+        OpenGivenAtStart(std::make_unique<TestLoad>(QString::fromStdString(path), false),
+                         std::move(printDiagnostic));
+    }
+    void WaitForOpen() {
+        QVERIFY(QTest::qWaitFor([this] { return !controller.Opening(); }));
     }
     void TypeNames(const QString& first, const QString& last, const QString& group) {
         FindControl<QLineEdit>(window, "tbxName")->setText(first);
