@@ -186,10 +186,11 @@ SourceMap Load(TestBank& bank, std::string first, const StreamedFile& file, std:
     if (guess.utf16WithoutMark) {
         throw DiagnosticError({}, kUtf16WithoutMark);
     }
-    // The texts of a file take hardly more than twice its bytes; the arena grows past that
-    // for a file that needs more, and a page never written costs nothing.
-    bank.Texts.Reserve(2 * std::max(start.size(), static_cast<std::size_t>(file.sizeSaid)) +
-                       (1 << 16));
+    // The texts of a file take hardly more than twice its bytes, and the lists of its
+    // answers less than its bytes; the arena grows past that for a file that needs more,
+    // and a page never written costs nothing.
+    const std::size_t bytes = std::max(start.size(), static_cast<std::size_t>(file.sizeSaid));
+    bank.Texts.Reserve(2 * bytes + (1 << 16), bytes + (1 << 16));
     SourceMap map;
     map.encoding = guess.encoding;
     std::optional<FieldReader> reader;

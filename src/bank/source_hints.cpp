@@ -1,13 +1,28 @@
 #include "bank/source_hints.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace zachet {
 
 void CountBytes(ByteCounts& counts, std::string_view bytes) {
-    for (const char byte : bytes) {
-        ++counts[static_cast<unsigned char>(byte)];
+    // Four tables in turn: with one, each byte would wait for the count of the byte
+    // before, which in a text is often the same letter or blank.
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        ++tables[0][in[i]];
+        ++tables[1][in[i + 1]];
+        ++tables[2][in[i + 2]];
+        ++tables[3][in[i + 3]];
+    }
+    for (; i < bytes.size(); ++i) {
+        ++tables[0][in[i]];
+    }
+    for (std::size_t b = 0; b < counts.size(); ++b) {
+        counts[b] += tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
     }
 }
 

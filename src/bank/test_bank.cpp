@@ -6,13 +6,43 @@
 
 namespace zachet {
 
-void TextArena::Reserve(std::size_t bytes) {
-    resource_ =
-        std::make_unique<std::pmr::monotonic_buffer_resource>(std::max<std::size_t>(bytes, 1));
+// Characters come one byte aligned, lists of strings and flags word aligned.
+class TextArena::Runs final : public std::pmr::memory_resource {
+  public:
+    Runs(std::size_t textBytes, std::size_t listBytes)
+        : texts_(std::max<std::size_t>(textBytes, 1)),
+          lists_(std::max<std::size_t>(listBytes, 1)) {}
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        return (alignment == 1 ? texts_ : lists_).allocate(bytes, alignment);
+    }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::pmr::monotonic_buffer_resource texts_;
+    std::pmr::monotonic_buffer_resource lists_;
+};
+
+TextArena::TextArena() noexcept = default;
+TextArena::TextArena(const TextArena&) noexcept {}
+TextArena::TextArena(TextArena&& other) noexcept {
+    runs_.swap(other.runs_);
+}
+TextArena::~TextArena() = default;
+
+void TextArena::Reserve(std::size_t textBytes, std::size_t listBytes) {
+    runs_ = std::make_unique<Runs>(textBytes, listBytes);
+}
+
+void TextArena::Release() {
+    runs_.reset();
 }
 
 std::pmr::memory_resource* TextArena::Resource() const {
-    return resource_ ? resource_.get() : std::pmr::get_default_resource();
+    return runs_ ? runs_.get() : std::pmr::get_default_resource();
 }
 
 void ClearBank(TestBank& bank) {

@@ -46,32 +46,36 @@ struct Категория {
     friend bool operator==(const Категория&, const Категория&) = default;
 };
 
-// Where a bank's loaded texts live: one block reserved for the whole file, of which only
-// the pages written are ever touched, given back at once instead of text by text.
+// Where a bank's loaded texts live, freed at once instead of text by text. The bytes of
+// the texts lie in one run and the lists that hold them in another, so that reading or
+// freeing the questions never walks through the texts' pages; each run is reserved once
+// for the whole file, and only the pages written are ever touched.
 // Its copy is a fresh arena, so that a copied bank's texts go to the heap, and assigning
 // a bank keeps the arena its old texts live in; a move swaps the arenas, so that the texts
 // a bank let go are freed while their arena still lives.
 class TextArena {
   public:
-    TextArena() = default;
-    TextArena(const TextArena&) noexcept {}
+    TextArena() noexcept;
+    TextArena(const TextArena&) noexcept;
     TextArena& operator=(const TextArena&) noexcept { return *this; }
-    TextArena(TextArena&& other) noexcept { resource_.swap(other.resource_); }
+    TextArena(TextArena&& other) noexcept;
     TextArena& operator=(TextArena&& other) noexcept {
-        resource_.swap(other.resource_);
+        runs_.swap(other.runs_);
         return *this;
     }
-    ~TextArena() = default;
+    ~TextArena();
 
-    // A fresh arena whose first block takes `bytes`; no text may live in the old one.
-    void Reserve(std::size_t bytes);
+    // A fresh arena whose first blocks take `textBytes` and `listBytes`; no text may live
+    // in the old one.
+    void Reserve(std::size_t textBytes, std::size_t listBytes);
     // Frees every text made in it; none may be left.
-    void Release() { resource_.reset(); }
+    void Release();
     // The heap while nothing is reserved.
     std::pmr::memory_resource* Resource() const;
 
   private:
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> resource_;
+    class Runs;
+    std::unique_ptr<Runs> runs_;
 };
 
 // The test that is currently open. The program owns exactly one.

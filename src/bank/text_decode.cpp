@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -33,28 +34,36 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 };
 constexpr unsigned char kCp1251Undefined = 0x98;
 
-// The UTF-8 form of one cp1251 byte, four bytes in all, so that a decoder can store a
-// whole form at once and step by its length.
-struct Utf8Form {
-    std::array<char, 3> bytes{};
-    std::uint8_t length = 0;
-};
-static_assert(sizeof(Utf8Form) == 4);
+// The UTF-8 form of one cp1251 byte in four bytes: the form, and its length in the last
+// byte, so that a decoder can store a whole form at once and step by its length.
+using Utf8Form = std::uint32_t;
 
-// The UTF-8 of every cp1251 byte, worked out once.
-const std::array<Utf8Form, 256>& Cp1251Forms() {
-    static const std::array<Utf8Form, 256> forms = [] {
-        std::array<Utf8Form, 256> f{};
-        for (unsigned b = 0; b < 256; ++b) {
-            std::string utf8;
-            AppendUtf8(utf8, b < 0x80 ? b : kCp1251High[b - 0x80]);
-            std::copy(utf8.begin(), utf8.end(), f[b].bytes.begin());
-            f[b].length = static_cast<std::uint8_t>(utf8.size());
-        }
-        return f;
-    }();
-    return forms;
+constexpr std::size_t FormLength(Utf8Form f) {
+    return std::endian::native == std::endian::little ? f >> 24 : f & 0xFF;
 }
+
+// The UTF-8 of every cp1251 byte, worked out as the program is built.
+constexpr std::array<Utf8Form, 256> kCp1251Forms = [] {
+    std::array<Utf8Form, 256> forms{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const char32_t cp = b < 0x80 ? b : kCp1251High[b - 0x80];
+        std::array<unsigned char, 4> form{};
+        if (cp < 0x80) {
+            form = {static_cast<unsigned char>(cp), 0, 0, 1};
+        } else if (cp < 0x800) {
+            form = {static_cast<unsigned char>(0xC0 | cp >> 6),
+                    static_cast<unsigned char>(0x80 | (cp & 0x3F)), 0, 2};
+        } else {
+            form = {static_cast<unsigned char>(0xE0 | cp >> 12),
+                    static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F)),
+                    static_cast<unsigned char>(0x80 | (cp & 0x3F)), 3};
+        }
+        forms[b] = std::bit_cast<Utf8Form>(form);
+    }
+    return forms;
+}();
+static_assert(FormLength(kCp1251Forms['a']) == 1 && FormLength(kCp1251Forms[0xC0]) == 2 &&
+              FormLength(kCp1251Forms[0x85]) == 3);
 
 // The cp1251 byte of a character beyond ASCII, or 0 when cp1251 has none. Its upper half
 // maps into two blocks, Latin-1 with Cyrillic (below U+0500) and punctuation (U+2000 on),
@@ -241,10 +250,9 @@ EncodingGuess GuessEncoding(std::string_view bytes) {
 }
 
 void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
-    const auto& forms = Cp1251Forms();
     std::size_t length = 0;
     for (const char ch : cp1251) {
-        length += forms[static_cast<unsigned char>(ch)].length;
+        length += FormLength(kCp1251Forms[static_cast<unsigned char>(ch)]);
     }
     const std::size_t start = out.size();
     // Room for the last whole-form store past the end, then cut back to the text.
@@ -254,13 +262,25 @@ void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
 }
 
 char* WriteCp1251AsUtf8(char* out, std::string_view cp1251) {
-    const auto& forms = Cp1251Forms();
     // Each form is stored whole and the next one written over its unused bytes: the
     // longest form is three bytes, so the last store ends at most one byte past them.
-    for (const char ch : cp1251) {
-        const Utf8Form& f = forms[static_cast<unsigned char>(ch)];
+    const auto put = [&](char ch) {
+        const Utf8Form f = kCp1251Forms[static_cast<unsigned char>(ch)];
         std::memcpy(out, &f, sizeof f);
-        out += f.length;
+        out += FormLength(f);
+    };
+    // Four at a time, so that the forms of the next bytes are looked up while the
+    // last ones are stored.
+    const char* in = cp1251.data();
+    const char* const end = in + cp1251.size();
+    for (; end - in >= 4; in += 4) {
+        put(in[0]);
+        put(in[1]);
+        put(in[2]);
+        put(in[3]);
+    }
+    for (; in != end; ++in) {
+        put(*in);
     }
     return out;
 }
@@ -293,11 +313,20 @@ DecodedText DecodeText(std::string bytes) {
 }
 
 std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* unencodable) {
+    std::string out;
+    AppendCp1251(out, utf8, replacement, unencodable);
+    return out;
+}
+
+void AppendCp1251(std::string& out, std::string_view utf8, char replacement,
+                  std::size_t* unencodable) {
     if (unencodable) {
         *unencodable = std::string_view::npos;
     }
-    std::string out;
-    out.reserve(utf8.size());
+    // Room for a byte per byte of UTF-8, at most, written through a pointer and cut to size.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* end = out.data() + start;
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t from = i;
         // An invalid stretch reads as U+FFFD, which has no byte: it becomes the replacement.
@@ -305,6 +334,8 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
         char byte = replacement;
         if (cp < 0x80) {
             byte = static_cast<char>(cp);
+        } else if (cp >= U'А' && cp <= U'я') {
+            byte = static_cast<char>(0xC0 + (cp - U'А'));  // the letters but «Ё», «ё» in a row
         } else if (const unsigned char high = Cp1251ByteOf(cp); high != 0) {
             byte = static_cast<char>(high);
         }
@@ -312,9 +343,9 @@ std::string EncodeCp1251(std::string_view utf8, char replacement, std::size_t* u
             *unencodable == std::string_view::npos) {
             *unencodable = from;
         }
-        out += byte;
+        *end++ = byte;
     }
-    return out;
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace zachet

@@ -63,5 +63,8 @@ char* WriteCp1251AsUtf8(char* out, std::string_view cp1251);
 // offset in utf8 of the first such character (or npos when there is none).
 std::string EncodeCp1251(std::string_view utf8, char replacement = '?',
                          std::size_t* unencodable = nullptr);
+// The same appended to out, one byte for each character, with no text between.
+void AppendCp1251(std::string& out, std::string_view utf8, char replacement = '?',
+                  std::size_t* unencodable = nullptr);
 
 }  // namespace zachet

@@ -48,33 +48,30 @@ class SplitMix64 {
     std::uint64_t state_;
 };
 
-// Lower case for Latin and Russian letters, «ё» as «е», runs of blanks as one, no blanks,
-// full stops or exclamation marks at the ends.
-std::u32string Folded(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = NextCodePoint(text, i);
-        if (c >= U'A' && c <= U'Z') {
-            c += U'a' - U'A';
-        } else if (c >= U'А' && c <= U'Я') {
-            c += U'а' - U'А';
-        } else if (c == U'Ё' || c == U'ё') {
-            c = U'е';
-        } else if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0') {
-            c = U' ';
-        }
-        if (c == U' ' && (out.empty() || out.back() == U' ')) {
-            continue;
-        }
-        out += c;
+// Lower case for Latin and Russian letters, «ё» as «е», blanks as one space.
+char32_t FoldedChar(char32_t c) {
+    if (c >= U'A' && c <= U'Z') {
+        return c + (U'a' - U'A');
     }
-    while (!out.empty() && (out.back() == U' ' || out.back() == U'.' || out.back() == U'!')) {
-        out.pop_back();
+    if (c >= U'А' && c <= U'Я') {
+        return c + (U'а' - U'А');
     }
-    return out;
+    if (c == U'Ё' || c == U'ё') {
+        return U'е';
+    }
+    if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\u00A0') {
+        return U' ';
+    }
+    return c;
 }
 
-// Written folded, as Folded gives them. The format guide lists them for teachers.
+// What the ends of a folded answer lose.
+bool IsEndMark(char32_t c) {
+    return c == U' ' || c == U'.' || c == U'!';
+}
+
+// Written folded: as FoldedChar makes the letters, runs of blanks as one, no blanks,
+// full stops or exclamation marks at the ends. The format guide lists them for teachers.
 constexpr std::array<std::u32string_view, 36> kReferringAnswers = {
     U"все ответы верны",
     U"все ответы правильные",
@@ -114,21 +111,32 @@ constexpr std::array<std::u32string_view, 36> kReferringAnswers = {
     U"none of these",
 };
 
-void Reorder(Вопрос& q, BankOrigins::Question* origins, const std::vector<std::size_t>& order) {
-    std::pmr::vector<std::pmr::string> answers(q.Answers.get_allocator());
-    std::vector<char> correct;
-    std::vector<TextOrigin> places;
-    for (const std::size_t k : order) {
-        answers.push_back(std::move(q.Answers[k]));
-        correct.push_back(k < q.Correct.size() && q.Correct[k]);
-        if (origins) {
-            places.push_back(std::move(origins->answers[k]));
-        }
+constexpr std::size_t LongestReferring() {
+    std::size_t longest = 0;
+    for (const std::u32string_view a : kReferringAnswers) {
+        longest = std::max(longest, a.size());
     }
-    q.Answers = std::move(answers);
-    q.Correct.assign(correct.begin(), correct.end());
-    if (origins) {
-        origins->answers = std::move(places);
+    return longest;
+}
+
+// Puts items[order[i]] at i for each i, moving each item once: order is a permutation of
+// the items' indices. In place, so that a bank's texts stay where they were made.
+template <class Items>
+void Permute(Items& items, const std::vector<std::size_t>& order, std::vector<char>& done) {
+    done.assign(order.size(), 0);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (done[start] || order[start] == start) {
+            continue;
+        }
+        typename Items::value_type first = std::move(items[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            items[at] = std::move(items[order[at]]);
+            done[at] = 1;
+            at = order[at];
+        }
+        items[at] = std::move(first);
+        done[at] = 1;
     }
 }
 
@@ -144,14 +152,43 @@ std::uint64_t SeedOfBytes(std::string_view bytes) {
 }
 
 bool RefersToOtherAnswers(std::string_view answer) {
-    const std::u32string folded = Folded(answer);
-    return std::find(kReferringAnswers.begin(), kReferringAnswers.end(), folded) !=
+    // Folded into room for the longest of them: past that, only what the end loses may follow.
+    constexpr std::size_t kRoom = LongestReferring();
+    std::array<char32_t, kRoom> folded;
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < answer.size();) {
+        const char32_t c = FoldedChar(NextCodePoint(answer, i));
+        if (c == U' ' && (size == 0 || folded[size - 1] == U' ')) {
+            continue;
+        }
+        if (size == kRoom) {
+            if (IsEndMark(c)) {
+                continue;
+            }
+            return false;
+        }
+        folded[size++] = c;
+        // Most answers are told by their first letter.
+        if (size == 1 && std::none_of(kReferringAnswers.begin(), kReferringAnswers.end(),
+                                      [c](std::u32string_view a) { return a.front() == c; })) {
+            return false;
+        }
+    }
+    while (size > 0 && IsEndMark(folded[size - 1])) {
+        --size;
+    }
+    const std::u32string_view text(folded.data(), size);
+    return std::find(kReferringAnswers.begin(), kReferringAnswers.end(), text) !=
            kReferringAnswers.end();
 }
 
 void ShuffleAnswers(TestBank& bank, BankOrigins& origins, std::uint64_t seed) {
     SplitMix64 random(seed);
     std::map<std::size_t, std::vector<std::size_t>> decks;  // by the number of places
+    std::vector<std::size_t> moving;
+    std::vector<std::size_t> last;
+    std::vector<std::size_t> right;
+    std::vector<char> done;
     for (std::size_t c = 0; c < bank.Categories.size(); ++c) {
         for (std::size_t q = 0; q < bank.Categories[c].Questions.size(); ++q) {
             Вопрос& question = bank.Categories[c].Questions[q];
@@ -160,9 +197,9 @@ void ShuffleAnswers(TestBank& bank, BankOrigins& origins, std::uint64_t seed) {
                 origins.categories[c].questions[q].answers.size() == question.Answers.size()) {
                 places = &origins.categories[c].questions[q];
             }
-            std::vector<std::size_t> moving;
-            std::vector<std::size_t> last;
-            std::vector<std::size_t> right;
+            moving.clear();
+            last.clear();
+            right.clear();
             // The window never shows answers past its places: none moves in or out of them.
             const std::size_t shown =
                 std::min(question.Answers.size(), static_cast<std::size_t>(kMaxShownAnswers));
@@ -192,10 +229,12 @@ void ShuffleAnswers(TestBank& bank, BankOrigins& origins, std::uint64_t seed) {
                 std::iter_swap(at, moving.begin() + static_cast<std::ptrdiff_t>(place));
             }
             moving.insert(moving.end(), last.begin(), last.end());
-            for (std::size_t k = shown; k < question.Answers.size(); ++k) {
-                moving.push_back(k);
+            Permute(question.Answers, moving, done);
+            question.Correct.resize(question.Answers.size());
+            Permute(question.Correct, moving, done);
+            if (places) {
+                Permute(places->answers, moving, done);
             }
-            Reorder(question, places, moving);
         }
     }
 }

@@ -108,7 +108,8 @@ bool CheckTextLengths(const TestBank& bank, const BankOrigins& origins, bool nam
     const std::string limit = " длиннее " + CountedNoun(kMaxTextChars, kCharacterNoun) +
                               ": «Зачёт» такой тест не откроет";
     const auto check = [&](std::string_view text, const TestPlace& place, std::string what) {
-        if (CountCodePoints(text) <= kMaxTextChars) {
+        // A text of no more bytes than that has no more characters.
+        if (text.size() <= kMaxTextChars || CountCodePoints(text) <= kMaxTextChars) {
             return;
         }
         const TextOrigin* origin = origins.Find(place);

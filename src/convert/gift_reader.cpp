@@ -37,8 +37,9 @@ bool IsRawBlank(const PosChar& ch) {
 }
 
 std::size_t FindRaw(const PosText& text, std::size_t from, std::string_view what) {
+    const auto first = static_cast<unsigned char>(what.front());
     for (std::size_t j = from; j < text.size(); ++j) {
-        if (StartsWith(text, j, what, false)) {
+        if (text[j].c == first && StartsWith(text, j, what, false)) {
             return j;
         }
     }
@@ -69,8 +70,10 @@ PosText Slice(const PosText& text, std::size_t begin, std::size_t end) {
 // Backslash escapes: \~ \= \# \{ \} \: \\ stand for the character, \n for a line end.
 // Any other backslash is an ordinary character. In place: a text is never held twice.
 void Unescape(PosText& text) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto backslash = [](const PosChar& ch) { return ch.c == '\\'; };
+    const auto first = std::find_if(text.begin(), text.end(), backslash);
+    auto out = static_cast<std::size_t>(first - text.begin());
+    for (std::size_t i = out; i < text.size(); ++i) {
         const PosChar ch = text[i];
         if (ch.c == '\\' && i + 1 < text.size()) {
             const char32_t next = text[i + 1].c;
@@ -222,7 +225,7 @@ class GiftReader {
     void EndBlock();
     void ReadQuestion(PosText q);
     // The answers of a multiple-choice question; kind names any other kind of question.
-    bool ReadAnswers(const PosText& body, std::vector<AnswerDraft>& answers, std::string& kind);
+    bool ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, std::string& kind);
     void AddQuestion(SourcePos start, SourcePos open, PosText text, TextFormat format,
                      SourcePos markerPos, std::vector<AnswerDraft>& answers);
     PlacedText Finish(PosText chars, TextFormat format, SourcePos at, HtmlLoss& loss);
@@ -465,9 +468,8 @@ void GiftReader::ReadQuestion(PosText q) {
     AddQuestion(start, openPos, std::move(q), format, markerPos, answers);
 }
 
-bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& answers,
-                             std::string& kind) {
-    const PosText body = Trimmed(rawBody);
+bool GiftReader::ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, std::string& kind) {
+    Trim(body);
     if (body.empty()) {
         kind = "вопрос-эссе";
         return true;
@@ -544,7 +546,8 @@ bool GiftReader::ReadAnswers(const PosText& rawBody, std::vector<AnswerDraft>& a
         if (hash < a.text.size()) {
             a.feedback = a.text[hash].pos;
         }
-        a.text = Slice(a.text, k, hash);
+        a.text.resize(hash);
+        a.text.erase(a.text.begin(), a.text.begin() + static_cast<std::ptrdiff_t>(k));
         anyPairs = anyPairs || FindRaw(a.text, 0, "->") != kNone;
     }
     if (!anyWrong) {

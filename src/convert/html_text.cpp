@@ -342,7 +342,11 @@ PosText HtmlToPlain(const PosText& in, bool lineBreaks, HtmlLoss& loss) {
     return out.Take();
 }
 
-PosText DecodeEntities(const PosText& text) {
+PosText DecodeEntities(PosText text) {
+    const auto ampersand = [](const PosChar& ch) { return ch.c == '&' && !ch.escaped; };
+    if (std::none_of(text.begin(), text.end(), ampersand)) {
+        return text;  // most texts: nothing to decode, nothing to copy
+    }
     PosText out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -360,6 +364,10 @@ PosText DecodeEntities(const PosText& text) {
 }
 
 bool HoldsHtmlTags(const PosText& text) {
+    const auto opening = [](const PosChar& ch) { return ch.c == '<' && !ch.escaped; };
+    if (std::none_of(text.begin(), text.end(), opening)) {
+        return false;
+    }
     const TagLimits limits(text);
     const auto blank = [&](std::size_t k) {
         return k < text.size() && (text[k].c == ' ' || text[k].c == '\t' || text[k].c == '\n');

@@ -22,7 +22,7 @@ PosText HtmlToPlain(const PosText& html, bool lineBreaks, HtmlLoss& loss);
 // The text with each HTML entity («&lt;», «&laquo;», «&#8470;», «&nbsp;» as U+00A0) made
 // the character it stands for, as a platform shows a text without a format marker; a
 // «&» that starts none stays. The characters made are escaped: they mean nothing more.
-PosText DecodeEntities(const PosText& text);
+PosText DecodeEntities(PosText text);
 
 // Whether a text holds a tag of HTML by name, as in H<sub>2</sub>O: such a text is meant
 // as HTML even without a format marker.

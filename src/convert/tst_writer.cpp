@@ -38,8 +38,13 @@ std::string HexCodePoint(char32_t cp) {
 
 class TstWriter {
   public:
-    TstWriter(TextEncoding encoding, std::vector<Diagnostic>& issues)
-        : encoding_(encoding), issues_(issues) {}
+    TstWriter(TextEncoding encoding, std::size_t room, std::vector<Diagnostic>& issues)
+        : encoding_(encoding), issues_(issues) {
+        out_.reserve(room);
+        if (encoding == TextEncoding::Utf8) {
+            out_ += "\xEF\xBB\xBF";
+        }
+    }
 
     void Text(std::string_view text, const TestPlace& place);
     void Number(long value) { out_ += std::to_string(value); }
@@ -52,6 +57,8 @@ class TstWriter {
   private:
     // The text in the file's encoding, line ends as CR LF.
     void Append(std::string_view text, const TestPlace& place);
+    // The error for a text with characters cp1251 lacks, the first at byte bad.
+    void NoteLacking(std::string_view text, std::size_t bad, const TestPlace& place);
 
     TextEncoding encoding_;
     std::vector<Diagnostic>& issues_;
@@ -85,62 +92,92 @@ void TstWriter::Text(std::string_view text, const TestPlace& place) {
 }
 
 void TstWriter::Append(std::string_view text, const TestPlace& place) {
-    std::string bytes;
+    const std::size_t start = out_.size();
     if (encoding_ == TextEncoding::Utf8) {
-        bytes.assign(text);
+        out_ += text;
     } else {
         std::size_t bad = std::string_view::npos;
-        bytes = EncodeCp1251(text, '?', &bad);
+        AppendCp1251(out_, text, '?', &bad);
         if (bad != std::string_view::npos) {
-            // One error for the text, at its first such character, with how many follow.
-            std::size_t next = bad;
-            const char32_t cp = NextCodePoint(text, next);
-            std::size_t others = 0;
-            lacksCharacters_ = lacksCharacters_ || cp != U'\uFFFD';
-            for (std::size_t i = next; i < text.size();) {
-                const std::size_t from = i;
-                if (const char32_t c = NextCodePoint(text, i); c >= 0x80) {
-                    std::size_t lacking = std::string_view::npos;
-                    EncodeCp1251(text.substr(from, i - from), '?', &lacking);
-                    others += lacking != std::string_view::npos ? 1 : 0;
-                    lacksCharacters_ =
-                        lacksCharacters_ || (lacking != std::string_view::npos && c != U'\uFFFD');
-                }
-            }
-            std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
-                                  HexCodePoint(cp) + ") нет в кодировке Windows-1251";
-            if (cp == U'\uFFFD') {
-                message +=
-                    ": им показаны байты входного файла, которые не читаются как текст; "
-                    "исправьте файл в этом месте";
-            }
-            if (others > 0) {
-                message += "; других таких символов в этом тексте: " + std::to_string(others);
-            }
-            issues_.push_back(
-                TextNote(place, CountCodePoints(text.substr(0, bad)), Severity::Error, message));
+            NoteLacking(text, bad, place);
         }
     }
     // Any line end inside a quoted text reads back as one line end.
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    const auto found =
+        std::find_if(out_.begin() + static_cast<std::ptrdiff_t>(start), out_.end(), isLineEnd);
+    if (found == out_.end()) {
+        return;
+    }
+    const auto lineEnd = static_cast<std::size_t>(found - out_.begin());
+    const std::string rest = out_.substr(lineEnd);
+    out_.resize(lineEnd);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\r') {
+            if (i + 1 < rest.size() && rest[i + 1] == '\n') {
                 ++i;
             }
             out_ += "\r\n";
-        } else if (bytes[i] == '\n') {
+        } else if (rest[i] == '\n') {
             out_ += "\r\n";
         } else {
-            out_ += bytes[i];
+            out_ += rest[i];
         }
     }
+}
+
+void TstWriter::NoteLacking(std::string_view text, std::size_t bad, const TestPlace& place) {
+    // One error for the text, at its first such character, with how many follow.
+    std::size_t next = bad;
+    const char32_t cp = NextCodePoint(text, next);
+    std::size_t others = 0;
+    lacksCharacters_ = lacksCharacters_ || cp != U'\uFFFD';
+    for (std::size_t i = next; i < text.size();) {
+        const std::size_t from = i;
+        if (const char32_t c = NextCodePoint(text, i); c >= 0x80) {
+            std::size_t lacking = std::string_view::npos;
+            EncodeCp1251(text.substr(from, i - from), '?', &lacking);
+            others += lacking != std::string_view::npos ? 1 : 0;
+            lacksCharacters_ =
+                lacksCharacters_ || (lacking != std::string_view::npos && c != U'\uFFFD');
+        }
+    }
+    std::string message = "символа «" + std::string(text.substr(bad, next - bad)) + "» (" +
+                          HexCodePoint(cp) + ") нет в кодировке Windows-1251";
+    if (cp == U'\uFFFD') {
+        message +=
+            ": им показаны байты входного файла, которые не читаются как текст; "
+            "исправьте файл в этом месте";
+    }
+    if (others > 0) {
+        message += "; других таких символов в этом тексте: " + std::to_string(others);
+    }
+    issues_.push_back(
+        TextNote(place, CountCodePoints(text.substr(0, bad)), Severity::Error, message));
+}
+
+// Room for the whole file, so that it is made once: each text's bytes, at least as many
+// as it takes in either encoding but for line ends and quotes, and a little for each field.
+std::size_t RoomFor(const TestBank& bank) {
+    constexpr std::size_t kField = 16;  // quotes, a comma, a flag or a count, CR LF
+    std::size_t room = bank.TestName.size() + 256;
+    for (const Категория& cat : bank.Categories) {
+        room += cat.Name.size() + 2 * kField;
+        for (const Вопрос& question : cat.Questions) {
+            room += question.Text.size() + kField;
+            for (const auto& answer : question.Answers) {
+                room += answer.size() + kField;
+            }
+        }
+    }
+    return room;
 }
 
 }  // namespace
 
 WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding, const UnusedHeader& unused) {
     WrittenFile result;
-    TstWriter w(encoding, result.notes);
+    TstWriter w(encoding, RoomFor(bank), result.notes);
     w.Text(bank.TestName, {});
     w.LineEnd();
     w.Number(bank.TimeLimitMinutes);
@@ -189,9 +226,6 @@ WrittenFile WriteTst(const TestBank& bank, TextEncoding encoding, const UnusedHe
     }
     result.bytes = w.Take();
     result.lacksCharacters = w.LacksCharacters();
-    if (encoding == TextEncoding::Utf8) {
-        result.bytes.insert(0, "\xEF\xBB\xBF");
-    }
     return result;
 }
 
