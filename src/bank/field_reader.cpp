@@ -285,7 +285,7 @@ std::size_t FieldReader::FindLineEnd(std::size_t from, std::size_t to) const {
     return from + std::min(std::min(stretch.find('\r'), stretch.find('\n')), stretch.size());
 }
 
-std::size_t FieldReader::Chars(std::string_view stretch) const {
+inline std::size_t FieldReader::Chars(std::string_view stretch) const {
     switch (form_) {
         case Form::Cp1251:
             return stretch.size();
@@ -340,7 +340,7 @@ std::string FieldReader::Excerpt(std::string_view stretch) const {
     return VisibleExcerpt(decoded, kFoundChars);
 }
 
-void FieldReader::ConsumeLineEnd() {
+inline void FieldReader::ConsumeLineEnd() {
     const bool cr = text_[pos_] == '\r';
     ++pos_;
     if (cr && Peek() == '\n') {
@@ -351,13 +351,13 @@ void FieldReader::ConsumeLineEnd() {
     colChars_ = 0;
 }
 
-void FieldReader::SkipBlanks() {
+inline void FieldReader::SkipBlanks() {
     while (IsBlank(Peek())) {
         ++pos_;
     }
 }
 
-bool FieldReader::BeginField(const char* expected, const char* field, const TestPlace& place) {
+inline bool FieldReader::BeginField(const char* expected, const char* field, const TestPlace& place) {
     if (last_ != Separator::End) {
         for (;;) {
             SkipBlanks();
@@ -376,7 +376,7 @@ bool FieldReader::BeginField(const char* expected, const char* field, const Test
     return true;
 }
 
-void FieldReader::EndField() {
+inline void FieldReader::EndField() {
     const int c = Peek();
     if (c == ',') {
         ++pos_;
@@ -518,7 +518,7 @@ bool FieldReader::ReadBool(const char* field, const TestPlace& place) {
     return value;
 }
 
-SourcePos FieldReader::PosAt(std::size_t offset) {
+inline SourcePos FieldReader::PosAt(std::size_t offset) {
     colChars_ += static_cast<std::int64_t>(Chars(text_.substr(colAt_, offset - colAt_)));
     colAt_ = offset;
     return {line_, colChars_ + 1};
