@@ -110,7 +110,7 @@ char32_t NextCodePointSlow(std::string_view utf8, std::size_t& i) {
     return cp;
 }
 
-char* WriteUtf8(char* out, char32_t cp) {
+char* WriteUtf8Slow(char* out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         cp = 0xFFFD;
     }

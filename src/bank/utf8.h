@@ -51,7 +51,20 @@ void AppendUtf8(std::string& out, char32_t cp);
 inline std::size_t Utf8Length(char32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 || cp > 0x10FFFF ? 3 : 4;
 }
-char* WriteUtf8(char* out, char32_t cp);
+char* WriteUtf8Slow(char* out, char32_t cp);
+// As NextCodePoint reads them, ASCII and two-byte characters are written without a call.
+inline char* WriteUtf8(char* out, char32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+        return out;
+    }
+    if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        return out;
+    }
+    return WriteUtf8Slow(out, cp);
+}
 
 // Characters in a text, each invalid stretch counted as one, as NextCodePoint reads it.
 std::size_t CountCodePoints(std::string_view utf8);

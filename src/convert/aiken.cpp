@@ -79,6 +79,9 @@ class AikenReader {
     }
 
     ReadResult Read(std::string_view bytes) {
+        // As the loader reserves: the texts take hardly more than twice the file's bytes, the
+        // lists of answers less than its bytes, and a page never written costs nothing.
+        result_.bank.Texts.Reserve(2 * bytes.size() + (1 << 16), bytes.size() + (1 << 16));
         const SourceFacts facts = ForEachLine(bytes, [this](PosText& raw) {
             TrimInPlace(raw);
             Line(raw);
@@ -220,14 +223,19 @@ void AikenReader::Answer(const PosText& line, SourcePos at) {
         ++result_.broken;
         return;
     }
-    Вопрос q;
+    std::pmr::memory_resource* texts = result_.bank.Texts.Resource();
+    Вопрос q = QuestionIn(texts);
     BankOrigins::Question origins;
-    PlacedText text = Place(p.text);
+    PlacedText text = Place(p.text, texts);
     q.Text = std::move(text.text);
     origins.text = std::move(text.origin);
+    // At their size at once: an arena never takes back what a vector outgrew.
+    q.Answers.reserve(p.answers.size());
+    q.Correct.reserve(p.answers.size());
+    origins.answers.reserve(p.answers.size());
     for (std::size_t k = 0; k < p.answers.size(); ++k) {
-        PlacedText a = Place(p.answers[k]);
-        q.Answers.emplace_back(a.text);
+        PlacedText a = Place(p.answers[k], texts);
+        q.Answers.push_back(std::move(a.text));
         q.Correct.push_back(p.letters.begin() + static_cast<std::ptrdiff_t>(k) == it);
         origins.answers.push_back(std::move(a.origin));
     }

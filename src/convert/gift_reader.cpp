@@ -261,9 +261,14 @@ class GiftReader {
     SourcePos firstFeedback_;
     std::optional<SourcePos> firstHtml_;
     std::optional<SourcePos> firstMarkdown_;
+    std::pmr::memory_resource* texts_ = nullptr;  // the bank's arena
 };
 
 ReadResult GiftReader::Read(std::string_view bytes) {
+    // As the loader reserves: the texts take hardly more than twice the file's bytes, the
+    // lists of answers less than its bytes, and a page never written costs nothing.
+    result_.bank.Texts.Reserve(2 * bytes.size() + (1 << 16), bytes.size() + (1 << 16));
+    texts_ = result_.bank.Texts.Resource();
     const SourceFacts facts = ForEachLine(bytes, [this](PosText& line) { Line(line); });
     EndBlock();
     NoteSourceFacts(bytes, facts, result_.notes);
@@ -560,22 +565,22 @@ PlacedText GiftReader::Finish(PosText chars, TextFormat format, SourcePos at, Ht
     switch (format) {
         case TextFormat::Unmarked:
             // The platform shows it as HTML: its entities are characters there.
-            return Place(DecodeEntities(PlainText(std::move(chars))));
+            return Place(DecodeEntities(PlainText(std::move(chars))), texts_);
         case TextFormat::Plain:
-            return Place(PlainText(std::move(chars)));
+            return Place(PlainText(std::move(chars)), texts_);
         case TextFormat::Markdown:
             if (!firstMarkdown_) {
                 firstMarkdown_ = at;
             }
             Trim(chars);
-            return Place(HtmlToPlain(chars, true, loss));
+            return Place(HtmlToPlain(chars, true, loss), texts_);
         case TextFormat::Moodle:
         case TextFormat::Html:
             if (!firstHtml_) {
                 firstHtml_ = at;
             }
             Trim(chars);
-            return Place(HtmlToPlain(chars, format == TextFormat::Moodle, loss));
+            return Place(HtmlToPlain(chars, format == TextFormat::Moodle, loss), texts_);
     }
     return {};
 }
@@ -595,7 +600,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         return;
     }
     HtmlLoss loss;
-    Вопрос question;
+    Вопрос question = QuestionIn(texts_);
     BankOrigins::Question origins;
     // A text without a marker that holds tags is HTML, as the platform shows it.
     const auto formatOf = [](const PosText& t, TextFormat f) {
@@ -619,6 +624,10 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
     double positive = 0;
     std::vector<std::string> rightTexts;
     std::vector<std::pair<SourcePos, double>> partial;  // weights that "=" answers outrank
+    // At their size at once: an arena never takes back what a vector outgrew.
+    question.Answers.reserve(answers.size());
+    question.Correct.reserve(answers.size());
+    origins.answers.reserve(answers.size());
     for (AnswerDraft& a : answers) {
         PosText t = std::move(a.text);
         SourcePos at = markerPos;
@@ -636,9 +645,9 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
             partial.emplace_back(a.pos, weight);
         }
         if (right) {
-            rightTexts.push_back(placed.text);
+            rightTexts.emplace_back(placed.text);
         }
-        question.Answers.emplace_back(placed.text);
+        question.Answers.push_back(std::move(placed.text));
         question.Correct.push_back(right);
         origins.answers.push_back(std::move(placed.origin));
     }

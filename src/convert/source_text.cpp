@@ -183,8 +183,8 @@ const TextOrigin* BankOrigins::Find(const TestPlace& place) const {
     return &q.answers[static_cast<std::size_t>(place.answer)];
 }
 
-PlacedText Place(const PosText& chars) {
-    PlacedText out;
+PlacedText Place(const PosText& chars, std::pmr::memory_resource* texts) {
+    PlacedText out{std::pmr::string(texts), {}};
     // Measured first, so that the text is made once at its size.
     std::size_t bytes = 0;
     for (const PosChar& ch : chars) {
@@ -192,9 +192,18 @@ PlacedText Place(const PosText& chars) {
     }
     out.text.resize(bytes);
     char* end = out.text.data();
-    for (const PosChar& ch : chars) {
-        end = WriteUtf8(end, ch.c);
-        out.origin.Add(ch.pos);
+    for (std::size_t k = 0; k < chars.size();) {
+        // Characters side by side in a line are placed as one run.
+        const CharPos first = chars[k].pos;
+        std::size_t next = k + 1;
+        while (next < chars.size() && chars[next].pos.line == first.line &&
+               chars[next].pos.column == first.column + static_cast<std::int32_t>(next - k)) {
+            ++next;
+        }
+        out.origin.AddRun(first, next - k);
+        for (; k < next; ++k) {
+            end = WriteUtf8(end, chars[k].c);
+        }
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,11 @@ class TextOrigin {
         }
         ++size_;
     }
+    // Appends the places of `count` characters side by side in one line, the first at pos.
+    void AddRun(SourcePos pos, std::size_t count) {
+        Add(pos);
+        size_ += count - 1;
+    }
     SourcePos At(std::size_t charIndex) const;
     // False when At gives the place of the field, not of the character.
     bool Exact() const { return exact_; }
@@ -129,10 +135,12 @@ struct BankOrigins {
 
 // A finished text: its UTF-8 and where each character came from.
 struct PlacedText {
-    std::string text;
+    std::pmr::string text;
     TextOrigin origin;
 };
-PlacedText Place(const PosText& chars);
+// The text is made in `texts`: a bank's arena, for the texts of its questions.
+PlacedText Place(const PosText& chars,
+                 std::pmr::memory_resource* texts = std::pmr::get_default_resource());
 
 std::string ToUtf8(const PosText& chars);
 
