@@ -1,5 +1,7 @@
 #include "convert/source_text.h"
 
+#include <algorithm>
+
 #include "bank/bank_check.h"
 #include "bank/field_reader.h"
 #include "bank/russian_number.h"
@@ -31,30 +33,8 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
     std::size_t runLength = 0;
     bool allDigits = false;  // the run so far is all digits
     bool marked = false;     // the run's cut is marked
-    for (std::size_t i = 0; i < text.size();) {
-        if (i == decoded.firstReplacement) {
-            facts.firstReplacement = SourcePos{number, column};
-        }
-        const char32_t c = NextCodePoint(text, i);
-        if (c == '\r' || c == '\n') {
-            run = Run::None;
-            if (c == '\r' && i < text.size() && text[i] == '\n') {
-                ++i;
-            }
-            line(current);
-            current.clear();
-            if (current.capacity() > kKeptCapacity) {
-                PosText().swap(current);  // one long line must not cost the whole read
-            }
-            ++number;
-            column = 1;
-            continue;
-        }
-        if (c == 0 && !facts.firstNul) {
-            facts.firstNul = SourcePos{number, column};
-        }
-        const SourcePos pos{number, column};
-        ++column;
+    // One character of a line that may be too long to hold whole.
+    const auto take = [&](char32_t c, SourcePos pos) {
         const bool digit = c >= '0' && c <= '9';
         const Run kind =
             c == ' ' || c == '\t' ? Run::Blank
@@ -70,7 +50,7 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
         ++runLength;
         allDigits = allDigits && digit;
         if (current.size() > kMostHeldChars) {
-            continue;
+            return;
         }
         if (kind != Run::None && runLength > kMaxTextChars + 1 &&
             !(kind == Run::Word && allDigits)) {
@@ -78,9 +58,47 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
                 current.push_back({U'\uFFFD', pos, true});
                 marked = true;
             }
-            continue;
+            return;
         }
         current.push_back({c, pos});
+    };
+    for (std::size_t i = 0;;) {
+        // A line end is one byte in valid UTF-8, and never inside a character.
+        const std::size_t newline = std::min(text.find('\n', i), text.size());
+        const std::size_t end = std::min(text.substr(0, newline).find('\r', i), newline);
+        // A line of no more bytes than that holds no run to cut and is held whole.
+        const bool whole = end - i <= kMaxTextChars + 1;
+        if (whole) {
+            current.reserve(end - i);
+        }
+        run = Run::None;
+        while (i < end) {
+            if (i == decoded.firstReplacement) {
+                facts.firstReplacement = SourcePos{number, column};
+            }
+            const char32_t c = NextCodePoint(text, i);
+            if (c == 0 && !facts.firstNul) {
+                facts.firstNul = SourcePos{number, column};
+            }
+            const SourcePos pos{number, column};
+            ++column;
+            if (whole) {
+                current.push_back({c, pos});
+            } else {
+                take(c, pos);
+            }
+        }
+        if (end == text.size()) {
+            break;
+        }
+        i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        line(current);
+        current.clear();
+        if (current.capacity() > kKeptCapacity) {
+            PosText().swap(current);  // one long line must not cost the whole read
+        }
+        ++number;
+        column = 1;
     }
     line(current);
     return facts;
