@@ -142,9 +142,12 @@ PosText PlainText(PosText chars) {
             const SourcePos last = chars[out - 1].pos;
             chars[out++] = {U'\n', SourcePos{last.line, last.column + 1}};
         }
-        for (std::size_t k = b; k < e; ++k) {
-            chars[out++] = chars[k];
+        if (out != b) {  // a line whose blanks went moves up
+            std::copy(chars.begin() + static_cast<std::ptrdiff_t>(b),
+                      chars.begin() + static_cast<std::ptrdiff_t>(e),
+                      chars.begin() + static_cast<std::ptrdiff_t>(out));
         }
+        out += e - b;
     };
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (IsRaw(chars[i], '\n')) {
