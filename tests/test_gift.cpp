@@ -900,6 +900,11 @@ class TestGift : public QObject {
         QTest::newRow("only the start of a phrase") << u"все"_s << false;
         QTest::newRow("a phrase inside an answer") << u"все ответы верны, кроме А"_s << false;
         QTest::newRow("an ordinary answer") << u"все числа чётные"_s << false;
+        // The longest of the list, and what may and may not follow it.
+        QTest::newRow("the longest, with stops and blanks after it")
+            << u"Все перечисленные ответы верны . . . !!"_s << true;
+        QTest::newRow("the longest and a letter more")
+            << u"все перечисленные ответы верныы"_s << false;
     }
     void answersThatReferToTheOthers() {
         QFETCH(QString, answer);

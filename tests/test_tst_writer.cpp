@@ -41,6 +41,8 @@ class TestTstWriter : public QObject {
                                 << "Да, конечно, нет" << -1;
         QTest::newRow("line ends and a blank line") << "одна\nдве\n\nчетыре"
                                                     << "одна\nдве\n\nчетыре" << -1;
+        QTest::newRow("CR LF and a lone CR") << "одна\r\nдве\rтри"
+                                             << "одна\nдве\nтри" << -1;
         QTest::newRow("blanks at the edges") << "  a \t"
                                              << "  a \t" << -1;
         QTest::newRow("empty") << ""
