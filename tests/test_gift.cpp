@@ -403,6 +403,9 @@ class TestGift : public QObject {
             << QByteArray("Вопрос \xFF? {=да ~нет}")
             << "1:8: error: символа «�» (U+FFFD) нет в кодировке Windows-1251: им показаны "
                "байты входного файла, которые не читаются как текст";
+        QTest::newRow("a character cp1251 lacks, on the wording's second line")
+            << Utf8("Первая строка\n  вторая ∑ строка {=a ~b}")
+            << "2:10: error: символа «∑» (U+2211) нет в кодировке Windows-1251";
         QTest::newRow("a lone surrogate in UTF-16")
             << QByteArray("\xFF\xFEQ\0\0\xD8 \0{\0=\0a\0 \0~\0b\0}\0", 22)
             << "1:2: warning: символ не в UTF-16, показан как «�»";
