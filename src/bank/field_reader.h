@@ -24,7 +24,7 @@ using ByteSource = std::function<std::size_t(char* into, std::size_t n)>;
 
 // How much of a file the reader reads at once; it holds at most twice that, unless one
 // field is longer.
-constexpr std::size_t kReadWindowBytes = std::size_t{1} << 18;
+constexpr std::size_t kReadWindowBytes = std::size_t{1} << 17;
 
 // Reads the typed fields of a test file, as UTF-8 or as cp1251 bytes (each text decoded as
 // it is taken, each invalid UTF-8 stretch one U+FFFD; columns count characters either
