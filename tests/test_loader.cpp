@@ -13,6 +13,7 @@
 #include "bank/loader.h"
 #include "bank/open_test.h"
 #include "bank/read_file.h"
+#include "bank/source_hints.h"
 #include "bank/text_decode.h"
 #include "bank/utf8.h"
 #include "bank_builder.h"
@@ -975,6 +976,29 @@ class TestLoader : public QObject {
 
     // The file comes in windows of any size, cut anywhere: in a line end, in a character,
     // in a field, in a text over lines; what it gives is what the whole file gives.
+    // The KOI8-R hint counts its sample in four tables in turn: every byte is counted
+    // once, whichever table it falls to, and added to what the window before counted.
+    void byteCountsTakeEveryByteOnce_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("none") << QByteArray();
+        QTest::newRow("one") << QByteArray("\xEE");
+        QTest::newRow("three of one letter") << QByteArray("\xEE\xEE\xEE");
+        QTest::newRow("four") << QByteArray("\xEE\xC0 \xEE");
+        QTest::newRow("nine") << QByteArray("\xCE\xEE\xC0 \xEE\xF0\xFF\x01\xEE");
+        QTest::newRow("a long run") << QByteArray(1001, '\xEE');
+    }
+    void byteCountsTakeEveryByteOnce() {
+        QFETCH(QByteArray, bytes);
+        ByteCounts counts{};
+        counts[0xEE] = 5;
+        ByteCounts expected = counts;
+        for (const char byte : bytes) {
+            ++expected[static_cast<unsigned char>(byte)];
+        }
+        CountBytes(counts, std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+        QVERIFY(counts == expected);
+    }
+
     void windowsReadAsTheWholeFile_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("window");
