@@ -53,24 +53,39 @@ std::string TestFile(int minutes, bool strict, int questions, std::optional<int>
 }
 
 // A file that is read only once the test lets it go, as one on a share that hangs: the
-// reader waits for the test or for its load to be stopped, at most ten seconds, and
-// says which it was and whether it then read the file to its end.
+// reader waits for the test, at most ten seconds, or for its load to be stopped unless it
+// is deaf to that (as a read that hangs in the system is); then it reads the file.
 class HeldFile {
   public:
+    explicit HeldFile(bool deaf = false) { state_->deaf = deaf; }
     TestLoad::Reader Reader() {
         return [state = state_](const std::string& path,
                                 const std::function<void(std::string_view)>& seen,
                                 std::stop_token stop) -> std::variant<OpenedTest, Diagnostic> {
             std::unique_lock lock(state->mutex);
-            state->changed.wait_for(lock, stop, std::chrono::seconds(10),
-                                    [&] { return state->released; });
-            state->stopped = stop.stop_requested();
+            const auto released = [&] { return state->released; };
+            if (state->deaf) {
+                state->changed.wait_for(lock, std::chrono::seconds(10), released);
+            } else {
+                state->changed.wait_for(lock, stop, std::chrono::seconds(10), released);
+            }
             lock.unlock();
-            std::variant<OpenedTest, Diagnostic> opened = OpenTestFile(path, seen);
-            const std::lock_guard end(state->mutex);
-            state->readToTheEnd = true;
-            state->changed.notify_all();
-            return opened;
+            bool whole = false;
+            const auto end = [&] {
+                const std::lock_guard ended(state->mutex);
+                state->readToTheEnd = whole;
+                state->ended = true;
+                state->changed.notify_all();
+            };
+            try {
+                std::variant<OpenedTest, Diagnostic> opened = OpenTestFile(path, seen);
+                whole = true;
+                end();
+                return opened;
+            } catch (...) {
+                end();  // a stopped load ends with its next piece
+                throw;
+            }
         };
     }
     void Release() {
@@ -78,13 +93,13 @@ class HeldFile {
         state_->released = true;
         state_->changed.notify_all();
     }
-    void WaitUntilRead() {
+    void WaitUntilEnded() {
         std::unique_lock lock(state_->mutex);
-        state_->changed.wait(lock, [&] { return state_->readToTheEnd; });
+        state_->changed.wait(lock, [&] { return state_->ended; });
     }
-    bool Stopped() const {
+    bool Ended() const {
         const std::lock_guard lock(state_->mutex);
-        return state_->stopped;
+        return state_->ended;
     }
     bool ReadToTheEnd() const {
         const std::lock_guard lock(state_->mutex);
@@ -95,8 +110,9 @@ class HeldFile {
     struct State {
         std::mutex mutex;
         std::condition_variable_any changed;
+        bool deaf = false;
         bool released = false;
-        bool stopped = false;
+        bool ended = false;
         bool readToTheEnd = false;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -997,26 +1013,33 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.fileDialogs, dialogs + 1);
     }
 
-    // A window closed while its test is read shows nothing of it, and closes at once.
+    // A window closed while its test is read shows nothing of it, and closes at once, even
+    // while the read hangs.
     void closingWhileATestIsReadDropsIt_data() {
         QTest::addColumn<bool>("givenAtStart");
         QTest::addColumn<bool>("broken");
         QTest::addColumn<bool>("readFirst");
-        QTest::newRow("given at start, still being read") << true << false << false;
-        QTest::newRow("given at start, read, the window not yet told") << true << false << true;
-        QTest::newRow("given at start, broken, the window not yet told") << true << true << true;
-        QTest::newRow("chosen in the dialog, still being read") << false << false << false;
+        QTest::addColumn<bool>("hangs");  // the read hears no stop
+        QTest::newRow("given at start, still being read") << true << false << false << false;
+        QTest::newRow("given at start, the read hangs") << true << false << false << true;
+        QTest::newRow("given at start, read, the window not yet told")
+            << true << false << true << false;
+        QTest::newRow("given at start, broken, the window not yet told")
+            << true << true << true << false;
+        QTest::newRow("chosen in the dialog, still being read") << false << false << false << false;
+        QTest::newRow("chosen in the dialog, the read hangs") << false << false << false << true;
         QTest::newRow("chosen in the dialog, broken, the window not yet told")
-            << false << true << true;
+            << false << true << true << false;
     }
     void closingWhileATestIsReadDropsIt() {
         QFETCH(bool, givenAtStart);
         QFETCH(bool, broken);
         QFETCH(bool, readFirst);
+        QFETCH(bool, hangs);
         const std::string path =
             files_.Write("t.tst", broken ? "\"Т\",пять" : TestFile(0, false, 2));
         Session s;
-        HeldFile file;
+        HeldFile file(hangs);
         std::vector<std::string> printed;
         if (givenAtStart) {
             s.controller.OpenFileGivenAtStart(
@@ -1029,14 +1052,17 @@ class TestController : public QObject {
         }
         if (readFirst) {
             file.Release();
-            file.WaitUntilRead();
+            file.WaitUntilEnded();
         }
         QVERIFY(s.CloseWindow());
-        QCOMPARE(file.Stopped(), !readFirst);
+        QVERIFY(!s.controller.Opening());
+        if (hangs) {
+            QVERIFY(!file.Ended());  // the window did not wait for it
+            file.Release();
+        }
+        file.WaitUntilEnded();
         QCOMPARE(file.ReadToTheEnd(), readFirst);  // a stopped load reads no further
-        file.Release();
-        QVERIFY(QTest::qWaitFor([&] { return !s.controller.Opening(); }));
-        QCoreApplication::processEvents();  // what the reading thread last posted
+        QCoreApplication::processEvents();         // whatever the reading thread posted
         QVERIFY(!s.Visible("frmInfo"));
         QVERIFY(!s.controller.State().IsLoaded);
         QCOMPARE(s.bank.CategoryCount, Int16{0});

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 
 #include "bank/diagnostic.h"
@@ -36,7 +34,8 @@ class TestLoad {
 
     // Starts at once. `digest`: the bytes are hashed for the records.
     TestLoad(const QString& path, bool digest, Reader read = {});
-    // A load still running stops at its next piece; waits for it.
+    // A load still running is asked to stop at its next piece and left to end by itself,
+    // unheard: a read that hangs, on a share gone away, never holds the window up.
     ~TestLoad();
     TestLoad(const TestLoad&) = delete;
     TestLoad& operator=(const TestLoad&) = delete;
@@ -44,23 +43,20 @@ class TestLoad {
     const QString& Path() const { return path_; }
     bool Digests() const { return digest_; }
     bool Ready() const;
-    // `done` is called once the result is ready: on the loading thread, or at once on
-    // this one when it is ready already.
+    // `done` is called once the result is ready, unless this load is gone by then: on
+    // the loading thread, or at once on this one when it is ready already.
     void WhenDone(std::function<void()> done);
     // Waits for the result; once.
     LoadedTest Take();
 
   private:
-    void Run(const Reader& read, const std::string& file, std::stop_token stop);
+    // All that the loading thread uses, which it shares, since it may outlive this.
+    struct State;
+    static void Run(State& state, const Reader& read, const std::string& file, bool digest);
 
     const QString path_;
     const bool digest_;
-    mutable std::mutex mutex_;
-    std::condition_variable readyChanged_;
-    bool ready_ = false;
-    std::function<void()> done_;
-    LoadedTest result_;
-    std::jthread thread_;  // last: it starts once all it uses is in place
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace zachet
