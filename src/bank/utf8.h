@@ -49,7 +49,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 // The bytes of that form, and the form written into room the caller has made; returns
 // the end of what was written.
 inline std::size_t Utf8Length(char32_t cp) {
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 || cp > 0x10FFFF ? 3 : 4;
+    // Counted without a branch: a text's letters and blanks take one and two bytes in turn.
+    return std::size_t{1} + (cp >= 0x80 ? 1U : 0U) + (cp >= 0x800 ? 1U : 0U) +
+           (cp >= 0x10000 && cp <= 0x10FFFF ? 1U : 0U);
 }
 char* WriteUtf8Slow(char* out, char32_t cp);
 // As NextCodePoint reads them, ASCII and two-byte characters are written without a call.

@@ -154,25 +154,25 @@ void NoteSourceFacts(std::string_view bytes, const SourceFacts& facts,
 
 TextOrigin TextOrigin::FieldOnly(SourcePos pos) {
     TextOrigin o;
-    o.runs_.push_back({0, pos});
+    o.Push({0, pos});
     o.exact_ = false;
     return o;
 }
 
 SourcePos TextOrigin::At(std::size_t charIndex) const {
-    if (runs_.empty()) {
+    if (runs_ == 0) {
         return {};
     }
     if (!exact_) {
-        return runs_.front().pos;
+        return first_.pos;
     }
-    std::size_t k = runs_.size() - 1;
-    while (k > 0 && runs_[k].start > charIndex) {
+    std::size_t k = runs_ - 1;
+    while (k > 0 && RunAt(k).start > charIndex) {
         --k;
     }
-    const Run& r = runs_[k];
+    const Run& r = RunAt(k);
     // A run goes on only within its line; past the text's end the last character stands.
-    const std::size_t end = k + 1 < runs_.size() ? runs_[k + 1].start : size_;
+    const std::size_t end = k + 1 < runs_ ? RunAt(k + 1).start : size_;
     const std::size_t offset = std::min(charIndex, end > 0 ? end - 1 : 0) - r.start;
     return {r.pos.line, r.pos.column + static_cast<std::int64_t>(offset)};
 }

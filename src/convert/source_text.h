@@ -88,33 +88,45 @@ class TextOrigin {
     static TextOrigin FieldOnly(SourcePos pos);
 
     // Appends the place of the next character: in its line, most often just after the last.
-    void Add(SourcePos pos) {
-        const bool continues =
-            !runs_.empty() && runs_.back().pos.line == pos.line &&
-            runs_.back().pos.column + static_cast<std::int64_t>(size_ - runs_.back().start) ==
-                pos.column;
-        if (!continues) {
-            runs_.push_back({size_, pos});
-        }
-        ++size_;
-    }
+    void Add(SourcePos pos) { AddRun(pos, 1); }
     // Appends the places of `count` characters side by side in one line, the first at pos.
     void AddRun(SourcePos pos, std::size_t count) {
-        Add(pos);
-        size_ += count - 1;
+        if (runs_ == 0 || !Continues(pos)) {
+            Push({size_, pos});
+        }
+        size_ += static_cast<std::uint32_t>(count);
     }
     SourcePos At(std::size_t charIndex) const;
     // False when At gives the place of the field, not of the character.
     bool Exact() const { return exact_; }
 
   private:
+    // A text holds far fewer than 2^32 characters: a file is capped at 64 MiB.
     struct Run {
-        std::size_t start;
-        SourcePos pos;
+        std::uint32_t start = 0;
+        CharPos pos;
     };
-    std::vector<Run> runs_;
-    std::size_t size_ = 0;
+    const Run& RunAt(std::size_t k) const { return k == 0 ? first_ : more_[k - 1]; }
+    bool Continues(SourcePos pos) const {
+        const Run& last = RunAt(runs_ - 1);
+        return last.pos.line == pos.line &&
+               last.pos.column + static_cast<std::int64_t>(size_ - last.start) == pos.column;
+    }
+    void Push(Run run) {
+        if (runs_ == 0) {
+            first_ = run;
+        } else {
+            more_.push_back(run);
+        }
+        ++runs_;
+    }
+
+    // Most texts lie in one run, kept here with no list of its own.
+    Run first_;
+    std::uint32_t runs_ = 0;
+    std::uint32_t size_ = 0;
     bool exact_ = true;
+    std::vector<Run> more_;  // the runs after the first
 };
 
 // The places of a bank's texts, in the bank's shape.
