@@ -28,12 +28,13 @@ constexpr Marker kMarkers[] = {{"[plain]", TextFormat::Plain},
                                {"[html]", TextFormat::Html},
                                {"[markdown]", TextFormat::Markdown}};
 
+// The character first: most are not the one looked for.
 bool IsRaw(const PosChar& ch, char32_t c) {
-    return !ch.escaped && ch.c == c;
+    return ch.c == c && !ch.escaped;
 }
 
 bool IsRawBlank(const PosChar& ch) {
-    return !ch.escaped && IsBlankChar(ch.c);
+    return IsBlankChar(ch.c) && !ch.escaped;
 }
 
 std::size_t FindRaw(const PosText& text, std::size_t from, std::string_view what) {
@@ -636,7 +637,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         SourcePos at = markerPos;
         const std::optional<TextFormat> own = TakeMarker(t, at);
         const TextFormat f = own ? *own : formatOf(t, format);
-        PlacedText placed = Finish(t, f, at, loss);
+        PlacedText placed = Finish(std::move(t), f, at, loss);
         const double weight = a.weight.value_or(a.marker == '=' ? 100.0 : 0.0);
         if (weight > 0) {
             positive += weight;
