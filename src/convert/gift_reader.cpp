@@ -488,20 +488,26 @@ bool GiftReader::ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, st
         return true;
     }
     {
-        std::size_t end = 0;
-        while (end < body.size() && !IsRaw(body[end], '#')) {
-            ++end;
-        }
-        // The word before any feedback, trimmed; only a short one can say true or false.
+        // The word before any feedback, trimmed; only a short one can say true or false,
+        // so the look stops at a sixth character that is no blank.
         std::size_t begin = 0;
-        while (begin < end && !body[begin].escaped && IsBlankChar(body[begin].c)) {
+        while (begin < body.size() && IsRawBlank(body[begin])) {
             ++begin;
         }
-        while (end > begin && !body[end - 1].escaped && IsBlankChar(body[end - 1].c)) {
-            --end;
+        std::size_t end = begin;
+        bool tooLong = false;
+        for (std::size_t k = begin; k < body.size() && !IsRaw(body[k], '#'); ++k) {
+            if (IsRawBlank(body[k])) {
+                continue;
+            }
+            if (k - begin >= 5) {
+                tooLong = true;
+                break;
+            }
+            end = k + 1;
         }
         std::string word;
-        for (std::size_t k = begin; end - begin <= 5 && k < end; ++k) {
+        for (std::size_t k = begin; !tooLong && k < end; ++k) {
             const char32_t c = body[k].c;
             word += c < 0x80 ? static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c) : '?';
         }

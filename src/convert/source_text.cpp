@@ -234,10 +234,6 @@ std::string ToUtf8(const PosText& chars) {
     return out;
 }
 
-bool IsBlankChar(char32_t c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
 PosText Trimmed(const PosText& chars) {
     std::size_t begin = 0;
     std::size_t end = chars.size();

@@ -156,7 +156,9 @@ PlacedText Place(const PosText& chars,
 
 std::string ToUtf8(const PosText& chars);
 
-bool IsBlankChar(char32_t c);
+inline bool IsBlankChar(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 // Drops unescaped blanks and line ends at both edges.
 PosText Trimmed(const PosText& chars);
 // Whether the characters from `at` on spell ascii, none of them escaped.
