@@ -614,10 +614,12 @@ class TestGift : public QObject {
         QFETCH(QString, end);
         std::vector<std::size_t> sizes;
         std::string last;
+        PosText chars;
         ForEachLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
-                    [&](PosText& chars) {
-                        sizes.push_back(chars.size());
+                    chars, [&](std::size_t start) {
+                        sizes.push_back(chars.size() - start);
                         last = ToUtf8(chars);
+                        chars.clear();
                     });
         QCOMPARE(sizes.size(), std::size_t(1));
         QCOMPARE(sizes.front(), std::size_t(held));

@@ -82,9 +82,11 @@ class AikenReader {
         // As the loader reserves: the texts take hardly more than twice the file's bytes, the
         // lists of answers less than its bytes, and a page never written costs nothing.
         result_.bank.Texts.Reserve(2 * bytes.size() + (1 << 16), bytes.size() + (1 << 16));
-        const SourceFacts facts = ForEachLine(bytes, [this](PosText& raw) {
+        PosText raw;
+        const SourceFacts facts = ForEachLine(bytes, raw, [&](std::size_t) {
             TrimInPlace(raw);
             Line(raw);
+            raw.clear();
         });
         NoteSourceFacts(bytes, facts, result_.notes);
         if (pending_) {

@@ -225,7 +225,7 @@ class GiftReader {
     ReadResult Read(std::string_view bytes);
 
   private:
-    void Line(PosText& line);
+    void Line(std::size_t start);
     void EndBlock();
     void ReadQuestion(PosText q);
     // The answers of a multiple-choice question; kind names any other kind of question.
@@ -257,7 +257,7 @@ class GiftReader {
 
     ReadResult result_;
     std::vector<CategoryDraft> categories_;
-    PosText block_;
+    PosText block_;  // the question read so far, and the line being read
     SourcePos blockStart_;
     bool tooLong_ = false;
     bool sawSettings_ = false;
@@ -273,19 +273,23 @@ ReadResult GiftReader::Read(std::string_view bytes) {
     // lists of answers less than its bytes, and a page never written costs nothing.
     result_.bank.Texts.Reserve(2 * bytes.size() + (1 << 16), bytes.size() + (1 << 16));
     texts_ = result_.bank.Texts.Resource();
-    const SourceFacts facts = ForEachLine(bytes, [this](PosText& line) { Line(line); });
+    const SourceFacts facts =
+        ForEachLine(bytes, block_, [this](std::size_t start) { Line(start); });
     EndBlock();
     NoteSourceFacts(bytes, facts, result_.notes);
     Finalize();
     return std::move(result_);
 }
 
-void GiftReader::Line(PosText& line) {
-    std::size_t i = 0;
+// The line stands in block_ from start on, after the lines of the block so far.
+void GiftReader::Line(std::size_t start) {
+    PosText& line = block_;
+    std::size_t i = start;
     while (i < line.size() && IsBlankChar(line[i].c)) {
         ++i;
     }
     if (i == line.size()) {
+        line.resize(start);
         EndBlock();
         return;
     }
@@ -299,29 +303,31 @@ void GiftReader::Line(PosText& line) {
             sawSettings_ = true;
             Setting(Slice(line, k + kSettingsPrefix.size(), line.size()), line[k].pos);
         }
+        line.resize(start);
         return;
     }
     if (StartsWith(line, i, "$CATEGORY:", false)) {
+        const PosText rest = Slice(line, i + 10, line.size());
+        const SourcePos at = line[i].pos;
+        line.resize(start);
         EndBlock();
-        StartCategory(Slice(line, i + 10, line.size()), line[i].pos);
+        StartCategory(rest, at);
         return;
     }
-    if (block_.empty() && !tooLong_) {
+    if (start == 0 && !tooLong_) {
         blockStart_ = line[i].pos;
     }
     // A question this long cannot make texts the program opens; it is read on to its end
     // without being held.
-    if (tooLong_ || block_.size() + line.size() + (block_.empty() ? 0 : 1) > kMostHeldChars) {
+    if (tooLong_ || line.size() + (start == 0 ? 0 : 1) > kMostHeldChars) {
         tooLong_ = true;
-        block_ = {};
+        line.clear();
         return;
     }
-    if (block_.empty()) {
-        block_ = std::move(line);  // a long line is not copied
-        return;
+    if (start > 0) {
+        const PosChar lineEnd{U'\n', line[i].pos};
+        line.insert(line.begin() + static_cast<std::ptrdiff_t>(start), lineEnd);
     }
-    block_.push_back({U'\n', line[i].pos});
-    block_.insert(block_.end(), line.begin(), line.end());
 }
 
 void GiftReader::EndBlock() {

@@ -11,7 +11,8 @@
 
 namespace zachet {
 
-SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line) {
+SourceFacts ForEachLine(std::string_view bytes, PosText& held,
+                        const std::function<void(std::size_t start)>& line) {
     // The file as valid UTF-8, decided and decoded as the loader does; UTF-16 without its
     // mark in the byte order its first line shows.
     const EncodingGuess guess = GuessEncoding(bytes);
@@ -25,7 +26,6 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
         text = decoded.text;
     }
     constexpr std::size_t kKeptCapacity = 4096;
-    PosText current;
     int number = 1;
     int column = 1;
     enum class Run { None, Blank, Word };
@@ -33,6 +33,7 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
     std::size_t runLength = 0;
     bool allDigits = false;  // the run so far is all digits
     bool marked = false;     // the run's cut is marked
+    std::size_t start = 0;   // where the line being read starts in held
     // One character of a line that may be too long to hold whole.
     const auto take = [&](char32_t c, SourcePos pos) {
         const bool digit = c >= '0' && c <= '9';
@@ -49,18 +50,18 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
         }
         ++runLength;
         allDigits = allDigits && digit;
-        if (current.size() > kMostHeldChars) {
+        if (held.size() - start > kMostHeldChars) {
             return;
         }
         if (kind != Run::None && runLength > kMaxTextChars + 1 &&
             !(kind == Run::Word && allDigits)) {
             if (kind == Run::Word && !marked) {
-                current.push_back({U'\uFFFD', pos, true});
+                held.push_back({U'\uFFFD', pos, true});
                 marked = true;
             }
             return;
         }
-        current.push_back({c, pos});
+        held.push_back({c, pos});
     };
     for (std::size_t i = 0;;) {
         // A line end is one byte in valid UTF-8, and never inside a character.
@@ -68,8 +69,9 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
         const std::size_t end = std::min(text.substr(0, newline).find('\r', i), newline);
         // A line of no more bytes than that holds no run to cut and is held whole.
         const bool whole = end - i <= kMaxTextChars + 1;
-        if (whole) {
-            current.reserve(end - i);
+        start = held.size();
+        if (whole && held.capacity() < start + (end - i)) {
+            held.reserve(std::max(start + (end - i), 2 * held.capacity()));
         }
         run = Run::None;
         while (i < end) {
@@ -83,7 +85,7 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
             const SourcePos pos{number, column};
             ++column;
             if (whole) {
-                current.push_back({c, pos});
+                held.push_back({c, pos});
             } else {
                 take(c, pos);
             }
@@ -92,15 +94,14 @@ SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText
             break;
         }
         i = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        line(current);
-        current.clear();
-        if (current.capacity() > kKeptCapacity) {
-            PosText().swap(current);  // one long line must not cost the whole read
+        line(start);
+        if (held.empty() && held.capacity() > kKeptCapacity) {
+            PosText().swap(held);  // one long line must not cost the whole read
         }
         ++number;
         column = 1;
     }
-    line(current);
+    line(start);
     return facts;
 }
 

@@ -52,8 +52,10 @@ struct SourceFacts {
 // costs 16 bytes held, and a text of more than kMaxTextChars is refused in any case.
 constexpr std::size_t kMostHeldChars = 4 * kMaxTextChars;
 
-// Hands a file's characters to `line`, one line at a time and each without its end, so
-// that a large file is never held as characters whole; `line` may take the characters. The
+// Reads a file's characters one line at a time, each without its end, so that a large file
+// is never held as characters whole: each line is appended to `held`, and `line` is told
+// where in it the line starts. What `line` leaves in `held` stays before the next line, so
+// that a reader that gathers lines into blocks keeps them where they were read. The
 // encoding is decided as the loader decides it (GuessEncoding): a byte-order mark names it;
 // else the file is UTF-8 when its UTF-8 characters outweigh the stretches of bytes that are
 // none, four to one, or when as many of them as there are stretches are Russian letters or
@@ -63,7 +65,8 @@ constexpr std::size_t kMostHeldChars = 4 * kMaxTextChars;
 // letters, digits, '+' and '/' (a picture's base64), longer than kMaxTextChars + 1, its first
 // kMaxTextChars + 1, and then, for a run that is not a number, one escaped U+FFFD that keeps
 // it from reading as one. Such a run, wherever it ends up, makes a text too long.
-SourceFacts ForEachLine(std::string_view bytes, const std::function<void(PosText&)>& line);
+SourceFacts ForEachLine(std::string_view bytes, PosText& held,
+                        const std::function<void(std::size_t start)>& line);
 
 // Why the program could not open a test with this question: a text of it longer than
 // kMaxTextChars. Empty when it could.
