@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "bank/russian_number.h"
 #include "bank/utf8.h"
@@ -229,7 +230,8 @@ class GiftReader {
     void EndBlock();
     void ReadQuestion(PosText q);
     // The answers of a multiple-choice question; kind names any other kind of question.
-    bool ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, std::string& kind);
+    bool ReadAnswers(std::span<const PosChar> body, std::vector<AnswerDraft>& answers,
+                     std::string& kind);
     void AddQuestion(SourcePos start, SourcePos open, PosText text, TextFormat format,
                      SourcePos markerPos, std::vector<AnswerDraft>& answers);
     PlacedText Finish(PosText chars, TextFormat format, SourcePos at, HtmlLoss& loss);
@@ -453,7 +455,9 @@ void GiftReader::ReadQuestion(PosText q) {
     }
     std::vector<AnswerDraft> answers;
     std::string kind;
-    if (!ReadAnswers(Slice(q, open + 1, close), answers, kind)) {
+    // Read where they stand: the block is cut down to the wording only after.
+    if (!ReadAnswers(std::span<const PosChar>(q).subspan(open + 1, close - open - 1), answers,
+                     kind)) {
         return;
     }
     if (!kind.empty()) {
@@ -483,8 +487,14 @@ void GiftReader::ReadQuestion(PosText q) {
     AddQuestion(start, openPos, std::move(q), format, markerPos, answers);
 }
 
-bool GiftReader::ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, std::string& kind) {
-    Trim(body);
+bool GiftReader::ReadAnswers(std::span<const PosChar> body, std::vector<AnswerDraft>& answers,
+                             std::string& kind) {
+    while (!body.empty() && IsRawBlank(body.back())) {
+        body = body.first(body.size() - 1);
+    }
+    while (!body.empty() && IsRawBlank(body.front())) {
+        body = body.subspan(1);
+    }
     if (body.empty()) {
         kind = "вопрос-эссе";
         return true;
@@ -534,7 +544,8 @@ bool GiftReader::ReadAnswers(PosText body, std::vector<AnswerDraft>& answers, st
     std::size_t textStart = 0;
     const auto endAnswer = [&](std::size_t end) {
         if (!answers.empty()) {
-            answers.back().text = Slice(body, textStart, end);
+            answers.back().text.assign(body.begin() + static_cast<std::ptrdiff_t>(textStart),
+                                       body.begin() + static_cast<std::ptrdiff_t>(end));
         }
     };
     for (std::size_t j = 0; j < body.size(); ++j) {
