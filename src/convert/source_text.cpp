@@ -20,8 +20,9 @@ SourceFacts ForEachLine(std::string_view bytes, PosText& held,
     facts.encoding = guess.encoding;
     DecodedText decoded;
     std::string_view text = bytes.substr(guess.markLength);
-    // Valid UTF-8, the usual export, is read where it lies: a copy would cost its size again.
-    if (guess.encoding != TextEncoding::Utf8 || FirstInvalidUtf8(text) != std::string::npos) {
+    // UTF-8, the usual export, is read where it lies, each stretch of bytes that is not UTF-8
+    // as one U+FFFD, as DecodeText makes it: a copy would cost its size again.
+    if (guess.encoding != TextEncoding::Utf8) {
         decoded = DecodeText(std::string(bytes));
         text = decoded.text;
     }
@@ -63,10 +64,13 @@ SourceFacts ForEachLine(std::string_view bytes, PosText& held,
         }
         held.push_back({c, pos});
     };
+    const bool anyCr =
+        text.find('\r') != std::string_view::npos;  // else no line is looked through for one
     for (std::size_t i = 0;;) {
-        // A line end is one byte in valid UTF-8, and never inside a character.
+        // A line end is one byte, never inside a character or a stretch that is none.
         const std::size_t newline = std::min(text.find('\n', i), text.size());
-        const std::size_t end = std::min(text.substr(0, newline).find('\r', i), newline);
+        const std::size_t end =
+            anyCr ? std::min(text.substr(0, newline).find('\r', i), newline) : newline;
         // A line of no more bytes than that holds no run to cut and is held whole.
         const bool whole = end - i <= kMaxTextChars + 1;
         start = held.size();
@@ -78,7 +82,11 @@ SourceFacts ForEachLine(std::string_view bytes, PosText& held,
             if (i == decoded.firstReplacement) {
                 facts.firstReplacement = SourcePos{number, column};
             }
+            const std::size_t from = i;
             const char32_t c = NextCodePoint(text, i);
+            if (c == U'\uFFFD' && !facts.firstReplacement && !ScanUtf8(text, from).valid) {
+                facts.firstReplacement = SourcePos{number, column};
+            }
             if (c == 0 && !facts.firstNul) {
                 facts.firstNul = SourcePos{number, column};
             }
