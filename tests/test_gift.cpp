@@ -293,6 +293,28 @@ class TestGift : public QObject {
         QVERIFY2(NotesText(c.notes).contains(note), qPrintable(NotesText(c.notes)));
     }
 
+    // A «�» the file holds is a character like any other: only bytes that are not UTF-8 are
+    // told of, at the first of them.
+    void bytesThatAreNoTextAreToldAtTheFirst_data() {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("note");  // empty: none
+        QTest::newRow("a «�» of the file's own") << Utf8("Вопрос � {=да ~нет}") << QString();
+        QTest::newRow("a «�» of its own, then a stray byte")
+            << QByteArray("Вопрос \xEF\xBF\xBD и \xFF? {=да ~нет}")
+            << "1:12: warning: байт не в UTF-8, показан как «�»";
+        QTest::newRow("a character cut off at the end")
+            << QByteArray("Вопрос? {=да ~нет}\n\xD0") << "2:1: warning: байт не в UTF-8";
+    }
+    void bytesThatAreNoTextAreToldAtTheFirst() {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, note);
+        const Conversion c = Convert(gift.toStdString(), FileFormat::Gift, FileFormat::Tst, "файл",
+                                     {}, TextEncoding::Utf8, {.keep = true, .seed = {}});
+        const QString notes = NotesText(c.notes);
+        QVERIFY2(notes.contains(u"байт не в UTF-8"_s) == !note.isEmpty(), qPrintable(notes));
+        QVERIFY2(note.isEmpty() || notes.contains(note), qPrintable(notes));
+    }
+
     void brokenQuestionsAreSkipped_data() {
         QTest::addColumn<QByteArray>("gift");
         QTest::addColumn<QString>("error");
