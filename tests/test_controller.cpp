@@ -1013,6 +1013,20 @@ class TestController : public QObject {
         QCOMPARE(s.dialogs.fileDialogs, dialogs + 1);
     }
 
+    // A test read before the window was ready, as a small one named at start is, is shown
+    // at once: it is there when the window first paints.
+    void aTestReadBeforeTheWindowIsShownAtOnce() {
+        auto load = std::make_unique<TestLoad>(
+            QString::fromStdString(files_.Write("t.tst", TestFile(0, false, 2))), false);
+        QVERIFY(QTest::qWaitFor([&] { return load->Ready(); }));
+        Session s;
+        s.controller.OpenFileGivenAtStart(std::move(load), {});
+        QVERIFY(!s.controller.Opening());
+        QVERIFY(s.Visible("frmInfo"));
+        QCOMPARE(s.Text("lblTestName"), u"Тест контроллера"_s);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
     // A window closed while its test is read shows nothing of it, and closes at once, even
     // while the read hangs.
     void closingWhileATestIsReadDropsIt_data() {

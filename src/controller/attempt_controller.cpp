@@ -133,6 +133,12 @@ void AttemptController::BeginOpen(std::unique_ptr<TestLoad> load,
     // Any load before this one is dropped with its hold.
     opening_.reset();
     opening_ = std::make_unique<PendingOpen>(std::move(load), std::move(printDiagnostic));
+    // A small test named at start is read before the toolkit has started: shown at once,
+    // it is there in the window's first paint.
+    if (started.Ready()) {
+        EndOpen();
+        return;
+    }
     started.WhenDone([this] {
         QMetaObject::invokeMethod(this, &AttemptController::EndOpen, Qt::QueuedConnection);
     });
