@@ -212,25 +212,25 @@ const TextOrigin* BankOrigins::Find(const TestPlace& place) const {
 
 PlacedText Place(const PosText& chars, std::pmr::memory_resource* texts) {
     PlacedText out{std::pmr::string(texts), {}};
-    // Measured first, so that the text is made once at its size.
+    // The places first, characters side by side in a line as one run, and the text's length
+    // with them, so that the text is made once at its size.
     std::size_t bytes = 0;
-    for (const PosChar& ch : chars) {
-        bytes += Utf8Length(ch.c);
-    }
-    out.text.resize(bytes);
-    char* end = out.text.data();
     for (std::size_t k = 0; k < chars.size();) {
-        // Characters side by side in a line are placed as one run.
         const CharPos first = chars[k].pos;
+        bytes += Utf8Length(chars[k].c);
         std::size_t next = k + 1;
         while (next < chars.size() && chars[next].pos.line == first.line &&
                chars[next].pos.column == first.column + static_cast<std::int32_t>(next - k)) {
+            bytes += Utf8Length(chars[next].c);
             ++next;
         }
         out.origin.AddRun(first, next - k);
-        for (; k < next; ++k) {
-            end = WriteUtf8(end, chars[k].c);
-        }
+        k = next;
+    }
+    out.text.resize(bytes);
+    char* end = out.text.data();
+    for (const PosChar& ch : chars) {
+        end = WriteUtf8(end, ch.c);
     }
     return out;
 }
