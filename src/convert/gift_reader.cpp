@@ -337,8 +337,11 @@ void GiftReader::EndBlock() {
         tooLong_ = false;
         Broken(blockStart_, QuestionTextTooLong());
     } else if (!block_.empty()) {
+        const std::size_t size = block_.size();
         ReadQuestion(std::move(block_));
+        // The next question most likely takes about as much: room for it at once.
         block_ = {};
+        block_.reserve(size);
     }
 }
 
