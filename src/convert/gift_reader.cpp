@@ -112,6 +112,9 @@ void Trim(PosText& text) {
 // A text format marker at the start, taken off the text.
 std::optional<TextFormat> TakeMarker(PosText& text, SourcePos& at) {
     Trim(text);
+    if (text.empty() || text.front().c != '[') {
+        return std::nullopt;
+    }
     for (const Marker& m : kMarkers) {
         if (StartsWith(text, 0, m.text, true)) {
             at = text.front().pos;
@@ -566,7 +569,6 @@ bool GiftReader::ReadAnswers(std::span<const PosChar> body, std::vector<AnswerDr
     }
     endAnswer(body.size());
     bool anyWrong = false;
-    bool anyPairs = false;
     for (AnswerDraft& a : answers) {
         anyWrong = anyWrong || a.marker == '~';
         std::size_t k = 0;
@@ -583,10 +585,12 @@ bool GiftReader::ReadAnswers(std::span<const PosChar> body, std::vector<AnswerDr
         }
         a.text.resize(hash);
         a.text.erase(a.text.begin(), a.text.begin() + static_cast<std::ptrdiff_t>(k));
-        anyPairs = anyPairs || FindRaw(a.text, 0, "->") != kNone;
     }
     if (!anyWrong) {
-        kind = anyPairs ? "вопрос на соответствие" : "вопрос с кратким ответом";
+        const bool pairs = std::any_of(answers.begin(), answers.end(), [](const AnswerDraft& a) {
+            return FindRaw(a.text, 0, "->") != kNone;
+        });
+        kind = pairs ? "вопрос на соответствие" : "вопрос с кратким ответом";
     }
     return true;
 }
@@ -652,7 +656,7 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         }
     }
     double positive = 0;
-    std::vector<std::string> rightTexts;
+    std::size_t firstRight = kNone;
     std::vector<std::pair<SourcePos, double>> partial;  // weights that "=" answers outrank
     // At their size at once: an arena never takes back what a vector outgrew.
     question.Answers.reserve(answers.size());
@@ -674,8 +678,8 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
         if (equals > 0 && a.marker != '=' && weight > 0) {
             partial.emplace_back(a.pos, weight);
         }
-        if (right) {
-            rightTexts.emplace_back(placed.text);
+        if (right && firstRight == kNone) {
+            firstRight = question.Answers.size();
         }
         question.Answers.push_back(std::move(placed.text));
         question.Correct.push_back(right);
@@ -690,7 +694,8 @@ void GiftReader::AddQuestion(SourcePos start, SourcePos open, PosText text, Text
     for (const auto& [at, weight] : partial) {
         Warn(at, "частичный балл «%" + DecimalText(weight, 5) +
                      "%» не переносится: в «Зачёте» правильными считаются только ответы с «=», " +
-                     (equals == 1 ? "и ученик должен выбрать «" + Excerpt(rightTexts.front()) + "»"
+                     (equals == 1 ? "и ученик должен выбрать «" +
+                                        Excerpt(question.Answers[firstRight]) + "»"
                                   : "и ученик должен отметить их все"));
     }
     if (equals == 0 && weighted && positive > 0 && std::fabs(positive - 100.0) > 0.5) {
