@@ -262,7 +262,8 @@ class GiftReader {
 
     ReadResult result_;
     std::vector<CategoryDraft> categories_;
-    PosText block_;  // the question read so far, and the line being read
+    PosText block_;                    // the question read so far, and the line being read
+    std::vector<AnswerDraft> drafts_;  // the question's answers, its room kept for the next
     SourcePos blockStart_;
     bool tooLong_ = false;
     bool sawSettings_ = false;
@@ -459,7 +460,8 @@ void GiftReader::ReadQuestion(PosText q) {
         Broken(q[open].pos, "блок ответов не закрыт: нет «}»");
         return;
     }
-    std::vector<AnswerDraft> answers;
+    std::vector<AnswerDraft>& answers = drafts_;
+    answers.clear();
     std::string kind;
     // Read where they stand: the block is cut down to the wording only after.
     if (!ReadAnswers(std::span<const PosChar>(q).subspan(open + 1, close - open - 1), answers,
