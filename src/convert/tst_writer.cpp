@@ -102,14 +102,14 @@ void TstWriter::Append(std::string_view text, const TestPlace& place) {
             NoteLacking(text, bad, place);
         }
     }
-    // Any line end inside a quoted text reads back as one line end.
-    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
-    const auto found =
-        std::find_if(out_.begin() + static_cast<std::ptrdiff_t>(start), out_.end(), isLineEnd);
-    if (found == out_.end()) {
+    // Any line end inside a quoted text reads back as one line end. Looked for one kind at
+    // a time, as fast as the library looks for a byte: a text seldom holds either.
+    const std::string_view written = std::string_view(out_).substr(start);
+    const std::size_t found = std::min(written.find('\n'), written.find('\r'));
+    if (found == std::string_view::npos) {
         return;
     }
-    const auto lineEnd = static_cast<std::size_t>(found - out_.begin());
+    const std::size_t lineEnd = start + found;
     const std::string rest = out_.substr(lineEnd);
     out_.resize(lineEnd);
     for (std::size_t i = 0; i < rest.size(); ++i) {
