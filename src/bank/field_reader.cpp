@@ -357,7 +357,8 @@ inline void FieldReader::SkipBlanks() {
     }
 }
 
-inline bool FieldReader::BeginField(const char* expected, const char* field, const TestPlace& place) {
+inline bool FieldReader::BeginField(const char* expected, const char* field,
+                                    const TestPlace& place) {
     if (last_ != Separator::End) {
         for (;;) {
             SkipBlanks();
