@@ -4,7 +4,8 @@
 #   - Page Down onto the longest questions and answers, beside one QTextLayout of the text;
 #   - zachet-check as a whole process beside iconv, on realistic tests of 1 MB and 20 MB,
 #     and its peak memory, in cp1251 and in UTF-8;
-#   - zachet-convert of a 10 MB GIFT export beside iconv, and its peak memory;
+#   - zachet-convert of a 10 MB GIFT export beside iconv, and its peak memory, and of the
+#     same export with lone CR line ends beside it;
 #   - the window's start with the 20 MB test, to its summary painted, beside a plain window;
 #   - zachet-results on a folder of 10 000 records beside cat of them, and its peak memory;
 #   - the last click to the results with a results folder on this disk, beside none;
@@ -56,6 +57,12 @@ figure "$bin/process_ratio" "zachet-convert, 10 MB GIFT to .tst, beside iconv" 4
     --rounds "$rounds" --peak "$(bound "$gift" 3 16)" \
     -- "$bin/zachet-convert" "$gift" build/large-10.converted.tst \
     --vs iconv -f UTF-8 -t CP1251 "$gift"
+# Lone CRs, as some editors still end lines, are read as fast as LF.
+gift_cr=build/large-10-cr.gift
+[ -f "$gift_cr" ] || tr -d '\r' < "$gift" | tr '\n' '\r' > "$gift_cr"
+figure "$bin/process_ratio" "zachet-convert, the same GIFT with lone CR line ends, beside LF" 1.5 \
+    --rounds "$rounds" -- "$bin/zachet-convert" "$gift_cr" build/large-10-cr.converted.tst \
+    --vs "$bin/zachet-convert" "$gift" build/large-10.converted.tst
 figure "$bin/process_ratio" "the window with the 20 MB test, to its summary, beside a plain window" 2 \
     --rounds "$rounds" -- "$bin/window_bench" start "$large" --vs "$bin/window_bench" minimal
 

@@ -184,6 +184,9 @@ class TestGift : public QObject {
         QTest::newRow("byte-order mark and CR LF")
             << Utf8("\xEF\xBB\xBFQ\r\n{=a\r\n~b}\r\n\r\nR {=c ~d}")
             << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d";
+        QTest::newRow("lone CR line ends")
+            << Utf8("Q\r{=a\r~b}\r\rR {=c ~d}\r\rS {=e ~f}")
+            << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d\n? S\n+ e\n- f";
     }
     void readsMultipleChoiceQuestions() {
         QFETCH(QByteArray, gift);
@@ -240,6 +243,12 @@ class TestGift : public QObject {
         QTest::newRow("picture, at its line")
             << Utf8("[html]Что на рисунке?\n<br>\n  <img src=\"a.png\">{=a ~b}")
             << "3:3: warning: изображение удалено: «Зачёт» показывает только текст";
+        QTest::newRow("picture, at its line of lone CRs")
+            << Utf8("Q {=a ~b}\r\r[html]Что на рисунке?\r<br>\r  <img src=\"a.png\">{=a ~b}")
+            << "5:3: warning: изображение удалено: «Зачёт» показывает только текст";
+        QTest::newRow("picture, at its line past lone CRs and an LF")
+            << Utf8("Q {=a ~b}\r\r[html]Что?\r\n<br>\n  <img src=\"a.png\">{=a ~b}")
+            << "5:3: warning: изображение удалено: «Зачёт» показывает только текст";
         QTest::newRow("tags without a marker, as with [html]")
             << Utf8("Q\nH<sub>2</sub>O {=a ~b}")
             << "1:1: warning: тексты в формате HTML записаны простым текстом";
