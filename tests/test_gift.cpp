@@ -184,9 +184,8 @@ class TestGift : public QObject {
         QTest::newRow("byte-order mark and CR LF")
             << Utf8("\xEF\xBB\xBFQ\r\n{=a\r\n~b}\r\n\r\nR {=c ~d}")
             << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d";
-        QTest::newRow("lone CR line ends")
-            << Utf8("Q\r{=a\r~b}\r\rR {=c ~d}\r\rS {=e ~f}")
-            << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d\n? S\n+ e\n- f";
+        QTest::newRow("lone CR line ends") << Utf8("Q\r{=a\r~b}\r\rR {=c ~d}\r\rS {=e ~f}")
+                                           << "# файл\n? Q\n+ a\n- b\n? R\n+ c\n- d\n? S\n+ e\n- f";
     }
     void readsMultipleChoiceQuestions() {
         QFETCH(QByteArray, gift);

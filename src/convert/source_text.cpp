@@ -66,9 +66,14 @@ SourceFacts ForEachLine(std::string_view bytes, PosText& held,
     };
     const bool anyCr =
         text.find('\r') != std::string_view::npos;  // else no line is looked through for one
+    // The next LF, looked for again only once passed: in a file of lone CRs there is none to
+    // find, and looking from each line to the end would cost the file's size per line.
+    std::size_t newline = std::min(text.find('\n'), text.size());
     for (std::size_t i = 0;;) {
         // A line end is one byte, never inside a character or a stretch that is none.
-        const std::size_t newline = std::min(text.find('\n', i), text.size());
+        if (newline < i) {
+            newline = std::min(text.find('\n', i), text.size());
+        }
         const std::size_t end =
             anyCr ? std::min(text.substr(0, newline).find('\r', i), newline) : newline;
         // A line of no more bytes than that holds no run to cut and is held whole.
