@@ -3,7 +3,8 @@
 # run (alternating rounds) and printed with its bound; exits 1 when one is missed.
 #   - Page Down onto the longest questions and answers, beside one QTextLayout of the text;
 #   - zachet-check as a whole process beside iconv, on realistic tests of 1 MB and 20 MB,
-#     and its peak memory, in cp1251 and in UTF-8;
+#     and its peak memory, in cp1251 and in UTF-8, and texts of many lines in LF beside
+#     CR LF;
 #   - zachet-convert of a 10 MB GIFT export beside iconv, and its peak memory, and of the
 #     same export with lone CR line ends beside it;
 #   - the window's start with the 20 MB test, to its summary painted, beside a plain window;
@@ -53,6 +54,20 @@ figure "$bin/process_ratio" "zachet-check, 1 MB cp1251 test, beside iconv" 1.0 \
 figure "$bin/process_ratio" "zachet-check, 20 MB test in UTF-8, beside iconv" - \
     --rounds "$rounds" --peak "$(bound "$utf8" 1.5 4)" \
     -- "$bin/zachet-check" "$utf8" --vs iconv -f UTF-8 -t UTF-8 "$utf8"
+# Texts of many lines, as pasted, ending in LF alone: read as fast as in CR LF.
+lines_lf=build/lines-lf.tst
+lines_crlf=build/lines-crlf.tst
+[ -f "$lines_lf" ] || awk 'BEGIN {
+    printf "\"Lines\"\n10\n#FALSE#\n0,0,1,2,2\n#FALSE#\n\"\"\n1\n\"C\",#TRUE#,5,300\n"
+    for (q = 0; q < 300; ++q) {
+        printf "\""
+        for (l = 1; l < 9000; ++l) printf "line\n"
+        printf "line\",2\n\"yes\",#TRUE#\n\"no\",#FALSE#\n"
+    }
+}' > "$lines_lf"
+[ -f "$lines_crlf" ] || sed 's/$/\r/' "$lines_lf" > "$lines_crlf"
+figure "$bin/process_ratio" "zachet-check, texts of many lines ending in LF, beside CR LF" 1.5 \
+    --rounds "$rounds" -- "$bin/zachet-check" "$lines_lf" --vs "$bin/zachet-check" "$lines_crlf"
 figure "$bin/process_ratio" "zachet-convert, 10 MB GIFT to .tst, beside iconv" 4 \
     --rounds "$rounds" --peak "$(bound "$gift" 3 16)" \
     -- "$bin/zachet-convert" "$gift" build/large-10.converted.tst \

@@ -10,6 +10,34 @@ namespace zachet {
 
 namespace {
 
+// The line ends of a stretch, in order. The library searches for one byte fast, and each
+// of CR and LF is looked for again only once passed: a text of many lines that end in one
+// form alone costs its length, not its length for each line.
+class LineEnds {
+  public:
+    LineEnds(std::string_view text, std::size_t from, std::size_t to)
+        : text_(text.substr(0, to)), cr_(Find('\r', from)), lf_(Find('\n', from)) {}
+    // The first CR or LF at `from` or after it, or the stretch's end.
+    std::size_t Next(std::size_t from) {
+        if (cr_ < from) {
+            cr_ = Find('\r', from);
+        }
+        if (lf_ < from) {
+            lf_ = Find('\n', from);
+        }
+        return std::min(cr_, lf_);
+    }
+
+  private:
+    std::size_t Find(char c, std::size_t from) const {
+        return std::min(text_.find(c, from), text_.size());
+    }
+
+    std::string_view text_;
+    std::size_t cr_;
+    std::size_t lf_;
+};
+
 constexpr std::size_t kFoundChars = 40;
 
 bool IsBlank(int c) {
@@ -279,12 +307,6 @@ void FieldReader::DrainAfterFailure() {
     Drain(0);
 }
 
-std::size_t FieldReader::FindLineEnd(std::size_t from, std::size_t to) const {
-    // Texts are long and line ends in them few: the library searches for one byte fast.
-    const std::string_view stretch = text_.substr(from, to - from);
-    return from + std::min(std::min(stretch.find('\r'), stretch.find('\n')), stretch.size());
-}
-
 inline std::size_t FieldReader::Chars(std::string_view stretch) const {
     switch (form_) {
         case Form::Cp1251:
@@ -436,7 +458,8 @@ std::string_view FieldReader::ReadTextField(const char* field, const TestPlace& 
              place);
     }
     const std::string_view quoted = text_.substr(open, close - open);
-    const std::size_t firstLineEnd = FindLineEnd(open, close);
+    LineEnds lineEnds(text_, open, close);
+    const std::size_t firstLineEnd = lineEnds.Next(open);
     if (keep != Keep::Nothing) {
         std::size_t chars = Chars(quoted);
         for (std::size_t i = quoted.find("\r\n", firstLineEnd - open); i != std::string_view::npos;
@@ -456,7 +479,7 @@ std::string_view FieldReader::ReadTextField(const char* field, const TestPlace& 
     } else {
         // Any line end inside the text, whatever its form, is kept as one LF.
         std::string joined;
-        for (std::size_t stop = firstLineEnd;; stop = FindLineEnd(pos_, close)) {
+        for (std::size_t stop = firstLineEnd;; stop = lineEnds.Next(pos_)) {
             if (keep != Keep::Nothing) {
                 joined += Decoded(text_.substr(pos_, stop - pos_));
             }

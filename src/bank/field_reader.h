@@ -121,8 +121,6 @@ class FieldReader {
     enum class Keep { Text, TextUnlessTooLong, Nothing };
     std::string_view ReadTextField(const char* field, const TestPlace& place, Keep keep);
     SourcePos PosAt(std::size_t offset);
-    // The first CR or LF in [from, to), or to.
-    std::size_t FindLineEnd(std::size_t from, std::size_t to) const;
     // Characters in a stretch of the text.
     std::size_t Chars(std::string_view stretch) const;
     // A stretch of the text as UTF-8.
