@@ -22,7 +22,8 @@ void CountBytes(ByteCounts& counts, std::string_view bytes) {
         ++tables[0][in[i]];
     }
     for (std::size_t b = 0; b < counts.size(); ++b) {
-        counts[b] += tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
+        const std::uint32_t seen = tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
+        counts[b] += static_cast<long>(seen);
     }
 }
 
