@@ -1,8 +1,6 @@
 #include "convert/converter.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
 
 #include "bank/bank_check.h"
 #include "bank/open_test.h"
@@ -159,19 +157,6 @@ ReadResult ReadTestFile(std::string_view bytes, FileFormat from, const std::stri
 Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const std::string& stem,
                    const HeaderOptions& options, TextEncoding tstEncoding,
                    const AnswerOrder& order) {
-    const bool platformOrder =
-        from == FileFormat::Aiken || (from == FileFormat::Gift && !WrittenByWriteGift(bytes));
-    const bool shuffled = platformOrder && to == FileFormat::Tst && !order.keep;
-    // The hash of a large file is a long chain of multiplications that nothing else waits
-    // on: it runs beside the reading.
-    std::future<std::uint64_t> seed;
-    if (shuffled && !order.seed) {
-        try {
-            seed = std::async(std::launch::async, SeedOfBytes, bytes);
-        } catch (const std::system_error&) {
-            // No thread to be had: hashed in turn below.
-        }
-    }
     ReadResult r = ReadTestFile(bytes, from, stem);
     Conversion out;
     out.notes = std::move(r.notes);
@@ -188,11 +173,10 @@ Conversion Convert(std::string_view bytes, FileFormat from, FileFormat to, const
     }
     ApplySettings(r, options, stem);
     TestBank& bank = r.bank;
-    if (shuffled) {
-        ShuffleAnswers(bank, r.origins,
-                       order.seed     ? *order.seed
-                       : seed.valid() ? seed.get()
-                                      : SeedOfBytes(bytes));
+    const bool platformOrder =
+        from == FileFormat::Aiken || (from == FileFormat::Gift && !WrittenByWriteGift(bytes));
+    if (platformOrder && to == FileFormat::Tst && !order.keep) {
+        ShuffleAnswers(bank, r.origins, order.seed.value_or(SeedOfBytes(bytes)));
     } else if (order.seed && !order.keep) {
         // Said, so that no one takes the file for shuffled.
         AddNote(out.notes, out.cut,
